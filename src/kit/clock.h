@@ -1,0 +1,29 @@
+// The one source of "now" for the whole program: dates in names, log stamps, the scheduler
+// tick, the archiver watchdog and waits. Tests set and advance it; otherwise it is the
+// local wall clock.
+#pragma once
+#include <cstdint>
+
+namespace kit {
+
+struct DateTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+  int dayOfWeek = 0;  // 0 Sunday .. 6 Saturday
+};
+
+DateTime Now();
+// Seconds since 1601-01-01 of Now(), for elapsed-time arithmetic.
+int64_t NowSeconds();
+
+// Test seams: a fixed clock that moves only when advanced.
+void SetClock(const DateTime& at);
+void AdvanceClock(int64_t seconds);
+void UseRealClock();
+bool ClockIsFixed();
+
+// Waits the given milliseconds while letting pending window events run; with a fixed clock
+// the clock is advanced instead and the wait is only a pass over pending events.
+void Wait(unsigned milliseconds);
+
+}  // namespace kit

@@ -1,0 +1,26 @@
+#include "events.h"
+
+#include <windows.h>
+
+namespace kit {
+
+namespace {
+bool gQuit = false;
+}
+
+void DoEvents() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      gQuit = true;
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool QuitRequested() { return gQuit; }
+
+}  // namespace kit

@@ -1,0 +1,6 @@
+// The window kit: the one public header of src/kit.
+#pragma once
+#include "clock.h"
+#include "events.h"
+#include "msgbox.h"
+#include "text.h"

@@ -1,0 +1,40 @@
+// Message boxes and the responder seam. With a responder installed (tests), every box and
+// common dialog is reported to it and its answer is taken as the box's result; without
+// one, the real box is shown.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace kit {
+
+struct BoxRequest {
+  std::string kind;    // "MSGBOX", "INFO", "STOP", "EXCLAMATION", "YESNO", "OKCANCEL",
+                       // "RETRYCANCEL", "TIMED", "FOLDER", "FILE"
+  std::string title;   // Windows-1250
+  std::string text;    // Windows-1250
+  unsigned flags = 0;  // MessageBox flags of a box
+  unsigned milliseconds = 0;  // a timed box's time
+};
+
+// A box's answer: the button identifier (IDOK, IDYES, ...; 0 for a timed box's time-out);
+// a dialog's answer is the chosen path in `path` (empty = cancelled).
+struct BoxAnswer {
+  int button = 1;
+  std::string path;
+};
+
+using Responder = std::function<BoxAnswer(const BoxRequest&)>;
+
+void SetResponder(Responder responder);
+void ClearResponder();
+bool HasResponder();
+// Reports a request to the installed responder; call only when HasResponder().
+BoxAnswer Respond(const BoxRequest& request);
+
+// Kind name of a MessageBox flag set (icon and buttons), as the responder sees it.
+std::string KindOfFlags(unsigned flags);
+
+// A real MessageBox (through the responder when one is installed); owner may be null.
+int ShowBox(void* owner, const std::string& text, const std::string& title, unsigned flags);
+
+}  // namespace kit

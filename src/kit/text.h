@@ -1,0 +1,27 @@
+// Windows-1250 text, the program's own encoding, and its one bridge to UTF-16.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Windows-1250 bytes to UTF-16 for the W API, and back.
+std::wstring Wide(std::string_view text);
+std::string Narrow(std::wstring_view text);
+// Another code page (852 for the archiver's console) to UTF-16.
+std::wstring WideFrom(std::string_view text, unsigned codePage);
+
+// Case rules of the Croatian Windows-1250 letters, whatever the machine's ANSI page.
+std::string Upper(std::string_view text);
+std::string Lower(std::string_view text);
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+// Blanks only, as the settings and report treat them.
+std::string TrimRight(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string Trim(std::string_view text);
+
+// Numeric value of a leading decimal number ("12abc" is 12, "abc" is 0), never throws.
+long long ToNumber(std::string_view text);
+
+}  // namespace kit

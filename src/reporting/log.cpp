@@ -1,0 +1,81 @@
+#include "log.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "kit/kit.h"
+
+namespace reporting {
+
+namespace {
+
+struct File {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  explicit File(HANDLE handle) : h(handle) {}
+  File(const File&) = delete;
+  ~File() { Close(); }
+  void Close() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+  }
+  bool Ok() const { return h != INVALID_HANDLE_VALUE; }
+  void Write(const std::string& bytes) const {
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE OpenShared(const std::wstring& path, DWORD disposition) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring OldName(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  size_t nameAt = slash == std::wstring::npos ? 0 : slash + 1;
+  return path.substr(0, nameAt) + L"OLD" + path.substr(nameAt);
+}
+
+std::string Stamp() {
+  kit::DateTime t = kit::Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d %02d:%02d:%02d : ", t.day, t.month, t.year % 100,
+                t.hour, t.minute, t.second);
+  return buf;
+}
+
+}  // namespace
+
+void LOGFILE(const std::string& file, const std::vector<std::string>& fields) {
+  std::string line = Stamp();
+  for (const std::string& field : fields) line += field + '\t';
+  line += "\r\n";
+
+  std::wstring path = kit::Wide(file);
+  if (!Exists(path)) File(OpenShared(path, CREATE_NEW));
+
+  File log(OpenShared(path, OPEN_EXISTING));
+  if (!log.Ok()) return;
+  LARGE_INTEGER size{};
+  SetFilePointerEx(log.h, LARGE_INTEGER{}, &size, FILE_END);
+  if (size.QuadPart > kLogLimit) {
+    log.Close();
+    std::wstring old = OldName(path);
+    if (Exists(old)) DeleteFileW(old.c_str());
+    MoveFileW(path.c_str(), old.c_str());
+    if (Exists(path)) return;  // rename failed: this entry is lost, the next call retries
+    log.h = OpenShared(path, CREATE_NEW);
+    if (!log.Ok()) return;
+    log.Write(std::string(kRolloverNote) + "\r\n");
+  }
+  log.Write(line);
+}
+
+}  // namespace reporting

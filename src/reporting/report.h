@@ -1,0 +1,29 @@
+// The HTML run report: a fixed head, text lines, rules, collapsible tree blocks and the end.
+#pragma once
+#include <string>
+
+namespace reporting {
+
+// The day's open report of the current run; 0 or less means none is open.
+extern int HTMARCH;
+
+// Creates (or empties) the report and writes its head; the handle, or -1.
+int HTML_INI(const std::string& file, const std::string& title);
+// Opens an existing report for appending lines at its end; the handle, or -1.
+int HTML_APPEND(const std::string& file);
+void HTML_LINETEXT(int handle, const std::string& text);
+void HTML_LINE(int handle);
+// Writes "</BODY></HTML>" and closes the handle.
+void HTML_END(int handle);
+// Closes the handle without writing the end (a report reopened to add a note).
+void HTML_CLOSE(int handle);
+
+// Tree blocks, written to HTMARCH.
+void ZAGTREE(const std::string& caption);
+void STAVKATREE(const std::string& text);
+void KRAJTREE();
+
+// The fixed head of every report, up to and including the tree script.
+std::string ReportHead(const std::string& title);
+
+}  // namespace reporting

@@ -1,0 +1,21 @@
+// Date patterns, size text, Croatian letter conversions, day names and work-file removal.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// "GGGG", "MM", "DD", "GG" (in that order, case counts) become today's date parts.
+std::string DDMMGG(std::string_view text);
+// Integer part of a size in kilobytes with " Kb", " Mb", " Gb" or " Tb".
+std::string KBMBGB(double kilobytes = 0);
+// The ten Croatian letters of code page 852 as Windows-1250 bytes.
+std::string L2W(std::string_view text);
+// The ten Croatian letters of Windows-1250 as numeric character references.
+std::string W2HTML(std::string_view text);
+// Week-day digits ("1" Sunday .. "7" Saturday) as Croatian day names.
+std::string VRATIDANE(std::string_view days);
+// True when no file of that name is left.
+bool BRISIFILE(const std::string& path);
+
+}  // namespace settings

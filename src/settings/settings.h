@@ -1,0 +1,4 @@
+// Settings and shared state: the one public header of src/settings.
+#pragma once
+#include "settings/helpers.h"
+#include "settings/sysinfo.h"

@@ -1,0 +1,98 @@
+#include "testsupport.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace testsupport {
+
+namespace {
+
+void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring full = dir + L"\\" + name;
+      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+      else DeleteFileW(full.c_str());
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  std::wstring dir = std::wstring(base) + L"bt" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                     std::to_wstring(++counter);
+  RemoveTree(dir);
+  CreateDirectoryW(dir.c_str(), nullptr);
+  path_ = kit::Narrow(dir);
+}
+
+TempDir::~TempDir() { RemoveTree(kit::Wide(path_)); }
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadFile(const std::string& path) {
+  HANDLE h = CreateFileW(kit::Wide(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string out;
+  char buf[65536];
+  DWORD got = 0;
+  while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  CloseHandle(h);
+  return out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(kit::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(kit::Wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string ProgramFolder() {
+  wchar_t buf[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::wstring p(buf, n);
+  return kit::Narrow(p.substr(0, p.find_last_of(L'\\')));
+}
+
+BoxRecorder::BoxRecorder(int fallback) : fallback_(fallback) {
+  kit::SetResponder([this](const kit::BoxRequest& request) {
+    boxes_.push_back(request);
+    if (answers_.empty()) return kit::BoxAnswer{fallback_, {}};
+    kit::BoxAnswer a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  });
+}
+
+BoxRecorder::~BoxRecorder() { kit::ClearResponder(); }
+
+void BoxRecorder::Answer(int button, std::string path) {
+  answers_.push_back({button, std::move(path)});
+}
+
+}  // namespace testsupport
