@@ -1,4 +1,5 @@
 // Settings and shared state: the one public header of src/settings.
 #pragma once
 #include "settings/helpers.h"
+#include "settings/record.h"
 #include "settings/sysinfo.h"

@@ -1,0 +1,52 @@
+// The kit's ready-made boxes and the shell's dialogs; all go through the responder when a
+// test installs one.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// Owned by the active window, system-modal and on top.
+void MsgBox(const std::string& text, const std::string& title = "");          // plain, OK
+void MsgInfo(const std::string& text, const std::string& title = "Information");
+void MsgStop(const std::string& text, const std::string& title = "Stop");
+void MsgExclamation(const std::string& text, const std::string& title = "Alert");
+bool MsgYesNo(const std::string& text, const std::string& title = "");        // true = Yes
+bool MsgOkCancel(const std::string& text, const std::string& title = "");     // true = OK
+bool MsgRetryCancel(const std::string& text, const std::string& title = "");  // true = Retry
+
+struct FolderDialogDef {
+  void* owner = nullptr;
+  std::string caption;      // dialog caption (older style only)
+  std::string instruction;  // text above the tree
+  bool rootDrives = false;  // the computer's drives as root (else the desktop)
+  std::string startFolder;  // preselected folder, "" none
+  bool newStyle = false;    // newer style with an edit box
+  bool statusText = false;  // status line showing the folder being selected
+};
+// The chosen folder, or "" when cancelled.
+std::string BrowseForFolder(const FolderDialogDef& def);
+
+struct FileFilter {
+  std::string name;
+  std::string pattern;
+};
+struct FileDialogDef {
+  void* owner = nullptr;
+  std::string title;
+  std::string startFolder;  // "" = current folder
+  std::vector<FileFilter> filters;
+  bool mustExist = true;
+  bool keepCurrentFolder = true;
+};
+// The chosen file, or "" when cancelled.
+std::string GetOpenFile(const FileDialogDef& def);
+
+// The shell's open (ShellExecute); with a responder installed it is reported as a "SHELL"
+// request (title = verb + " " + file, text = parameters) and nothing is started.
+// Returns the ShellExecute result (> 32 success).
+long long ShellOpen(const std::string& verb, const std::string& file,
+                    const std::string& parameters = "", const std::string& folder = "",
+                    int show = 1);
+
+}  // namespace kit

@@ -1,0 +1,88 @@
+// The settings record, the program-wide state and where the program's own files lie.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+namespace settings {
+
+// One text field per key of section Main of Backup.ini, named by the key.
+struct BackupSettings {
+  std::array<std::string, 50> Dir;  // Dir1 .. Dir50
+  std::string Odrediste = "C:\\BACKUP";
+  std::string Nazivbck = "Backup_DDMMGG";
+  std::string Brisistari = "N";
+  std::string Brisidani = "30";
+  std::string BrisiGD = "N";
+  std::string BrisiGDkoliko = "0";
+  std::string Brisiext = "fax,tif,gif,pdf,grp,txt,dcx,jpg";
+  std::string Brisidir = "temp";
+  std::string Mailserver;
+  std::string MailPort;
+  std::string MailUser;
+  std::string MailPass;  // plain text in memory, protected in the file
+  std::string From;
+  std::string To;
+  std::string Subject = "FIRMA: Backup podataka DD.MM.GGGG";
+  std::string Saljimail = "N";
+  std::string Saljigreske = "N";
+  std::string AutoBackup = "N";
+  std::string Sati = "04";
+  std::string Minute = "00";
+  std::string Pokreni;
+  std::string PakirajSifra;
+  std::string Kopiranje = "N";
+  std::string Gasenje = "N";
+  std::string ZapisOK = "N";
+  std::string MemStick = "N";
+  std::string CDR = "0";
+  std::string SnimiCD = "N";
+  std::string Trelvanka;
+  std::string Rarpath;
+  std::string Ladica = "D";
+  std::string SifraArhive;  // plain text in memory, protected in the file
+};
+
+// A key of the file and its field; `secret` keys are stored protected.
+struct SettingKey {
+  std::string name;
+  std::string BackupSettings::*field = nullptr;  // null for Dir1..Dir50
+  int dirIndex = -1;                             // 0..49 for Dir1..Dir50
+  bool secret = false;
+};
+// The 82 keys in the order a save writes them.
+const std::vector<SettingKey>& SettingKeys();
+std::string& FieldOf(BackupSettings& s, const SettingKey& key);
+
+// One file of the scan: full path, size, date, time, attributes and the include flag.
+struct FileEntry {
+  std::string path;
+  long long size = 0;
+  std::string date;
+  std::string time;
+  std::string attributes;
+  std::string include = "D";
+};
+
+// The program-wide state, set once at start.
+struct ProgramState {
+  std::string cVersion = "1.83";
+  std::vector<FileEntry> aFileList;
+  long long nTotalBytes = 0;
+  bool lHiddenInTray = false;
+  std::string cServerVersion;
+  std::string cServerSize;
+  bool lBurnerReady = false;
+  int nBurnerDevice = 0;
+};
+
+// The record and state the process holds from start to exit.
+BackupSettings& Settings();
+ProgramState& State();
+
+// Folder of the running program file, without a trailing backslash.
+std::string ProgramFolder();
+// The process's current folder, without a trailing backslash.
+std::string CurrentFolder();
+
+}  // namespace settings
