@@ -42,6 +42,10 @@ std::string& FieldOf(BackupSettings& s, const SettingKey& key) {
   return key.field ? s.*(key.field) : s.Dir[static_cast<size_t>(key.dirIndex)];
 }
 
+const std::string& FieldOf(const BackupSettings& s, const SettingKey& key) {
+  return key.field ? s.*(key.field) : s.Dir[static_cast<size_t>(key.dirIndex)];
+}
+
 BackupSettings& Settings() {
   static BackupSettings settings;
   return settings;
@@ -52,7 +56,17 @@ ProgramState& State() {
   return state;
 }
 
+namespace {
+std::string& ProgramFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void UseProgramFolder(const std::string& folder) { ProgramFolderOverride() = folder; }
+
 std::string ProgramFolder() {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));

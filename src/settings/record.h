@@ -53,6 +53,7 @@ struct SettingKey {
 // The 82 keys in the order a save writes them.
 const std::vector<SettingKey>& SettingKeys();
 std::string& FieldOf(BackupSettings& s, const SettingKey& key);
+const std::string& FieldOf(const BackupSettings& s, const SettingKey& key);
 
 // One file of the scan: full path, size, date, time, attributes and the include flag.
 struct FileEntry {
@@ -82,6 +83,8 @@ ProgramState& State();
 
 // Folder of the running program file, without a trailing backslash.
 std::string ProgramFolder();
+// Tests lay out a program folder of their own; "" goes back to the program file's folder.
+void UseProgramFolder(const std::string& folder);
 // The process's current folder, without a trailing backslash.
 std::string CurrentFolder();
 

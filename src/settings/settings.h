@@ -2,4 +2,5 @@
 #pragma once
 #include "settings/helpers.h"
 #include "settings/record.h"
+#include "settings/store.h"
 #include "settings/sysinfo.h"
