@@ -1,0 +1,76 @@
+// Start-up, main window and scheduler: the one public header of src/app.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The command-line word, upper-cased: "", "START", "AUTOSTART" or "HIDE".
+const std::string& RunMode();
+void SetRunMode(const std::string& mode);
+
+// Entry routine: start-up sequence, main window, event loop; returns the exit code.
+int MAIN(const std::vector<std::string>& args);
+
+// The usage message shown for an unknown command-line word.
+std::string UsageText();
+
+// ---- settings store (the mirror between Win1's controls, the record and Backup.ini) ----
+void GETPARAM(bool lSave = false, const std::string& cMode = "");
+
+// ---- main window ----
+// Defines Win1 with its pages, controls, hot keys, timer and (unless HIDE) tray.
+bool DefineWin1(const std::string& cMode);
+// "Svaki dan" for "" or "1234567", else "Određeni dani" (captions at start-up).
+std::string DayButtonCaption(const std::string& days);
+
+// ---- option handlers and source-folder list ----
+void POKAZISPREMI2(bool lEnable);
+void STARIBACKUP();
+void BACKUPPRETHODNE();
+void LOGMAIL();
+void AUTOBACKUP();
+void KOPIRANJE();
+void GASENJE();
+void ZAPISOK();
+void PAKIRAJSIFRA();
+void MEMSTICK();
+void SATIOK();
+void DODAJDIR();
+void IZBACIDIR();
+void SHOWDIR();
+void TAKEDROP(const std::vector<std::string>& aFiles);
+void ENDPATH();
+void DAJFAJL();
+void OTVORIODREDISTE();
+
+// ---- tray, scheduler and exit ----
+void TASKER(const std::string& cMode);
+void ZAUSTAVI();
+void POKRENI();
+void PROCESSNOTIFY();
+void POKAZI();
+void IZLAZ(const std::string& cMode);
+
+// ---- week-day dialogs ----
+void BIRAJDANE();
+void SPREMIDANE();
+void BIRAJPOKRENIDANE();
+void DANISVENISTA(bool flag);
+void SPREMIPOKRENIDANE();
+
+// ---- About window ----
+void ABOUT();
+
+// The run launcher (KRENI of the backup run) that the Start button, the scheduler tick and
+// a START-mode load call. Until the run is part of the program no launcher is bound and
+// these calls start nothing; tests bind a recorder.
+using RunLauncher = std::function<void(const std::string& mode)>;
+void BindRunLauncher(RunLauncher launcher);
+bool LaunchRun(const std::string& mode);
+
+// Names of the shared service.
+constexpr const char* kServiceName = "KDX Backup";
+
+}  // namespace app
