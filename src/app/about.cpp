@@ -1,0 +1,94 @@
+// The About window: version, maker, web and mail address, the Update button and OK.
+#include <windows.h>
+
+#include "app/app.h"
+#include "kit/window.h"
+#include "settings/record.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kWindow = "winabout";
+constexpr const char* kMakerLine = "Izrada: KDX d.o.o., Ilica 1, 10000 Zagreb";
+constexpr const char* kWebText = "www.example.com";
+constexpr const char* kWebAddress = "https://www.example.com/";
+constexpr const char* kMail = "podrska@example.com";
+
+kit::ControlDef Label(const char* name, int x, int y, const std::string& caption) {
+  kit::ControlDef c;
+  c.kind = kit::ControlKind::Label;
+  c.name = name;
+  c.x = x;
+  c.y = y;
+  c.caption = caption;
+  return c;
+}
+
+}  // namespace
+
+void ABOUT() {
+  kit::WindowDef w;
+  w.name = kWindow;
+  w.title = "O programu...";
+  w.kind = kit::WindowKind::Modal;
+  w.width = 360;
+  w.height = 240;
+  w.minimizeBox = false;
+  w.maximizeBox = false;
+  w.sizable = false;
+
+  kit::ControlDef version = Label("lab1", 100, 32, "Backup podataka V" + settings::State().cVersion);
+  version.width = 140;
+  version.font.bold = true;
+
+  kit::ControlDef maker = Label("lab2", 100, 52, kMakerLine);
+  maker.width = 280;
+
+  kit::ControlDef web = Label("lab3", 100, 72, kWebText);
+  web.hyperlink = true;
+  web.address = kWebAddress;
+  web.fontColor = RGB(0, 0, 255);
+  web.font.underline = true;
+
+  kit::ControlDef mail = Label("lab4", 100, 112, std::string("e-mail: ") + kMail);
+
+  kit::ControlDef update;
+  update.kind = kit::ControlKind::Button;
+  update.name = "but2";
+  update.x = 15;
+  update.y = 30;
+  update.width = 60;
+  update.height = 80;
+  update.caption = "Update";
+  update.icon = "slika2";
+  update.ownerDrawn = true;
+  // The click opens the online update window (UPDATE) once the update is part of the
+  // program; until then the button does nothing.
+
+  kit::ControlDef ok;
+  ok.kind = kit::ControlKind::Button;
+  ok.name = "but1";
+  ok.x = 240;
+  ok.y = 160;
+  ok.width = 100;
+  ok.height = 30;
+  ok.caption = "OK";
+  ok.onClick = [] { kit::Release(kWindow); };
+
+  kit::ControlDef line;
+  line.kind = kit::ControlKind::Line;
+  line.name = "line1";
+  line.x = 10;
+  line.y = 140;
+  line.width = 330;
+  line.height = 1;
+  line.fontColor = RGB(0, 0, 0);
+
+  w.controls = {version, maker, web, mail, update, ok, line};
+  if (!kit::DefineWindow(w)) return;
+  kit::Center(kWindow);
+  kit::Activate(kWindow);
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+// The scheduler tick, the two scheduler switches, hiding to the tray and the exit handler.
+#include <windows.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "app/app.h"
+#include "kit/clock.h"
+#include "kit/dialogs.h"
+#include "kit/window.h"
+#include "service/service.h"
+#include "settings/record.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kMain = "Win1";
+constexpr const char* kRunningTip = "KDX Backup arhivira podatke";
+
+RunLauncher& BoundLauncher() {
+  static RunLauncher launcher;
+  return launcher;
+}
+
+std::string Trimmed(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// hh:mm of the program's clock, 24-hour.
+std::string ClockMinute() {
+  kit::DateTime now = kit::Now();
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", now.hour, now.minute);
+  return buf;
+}
+
+}  // namespace
+
+void BindRunLauncher(RunLauncher launcher) { BoundLauncher() = std::move(launcher); }
+
+bool LaunchRun(const std::string& mode) {
+  if (!BoundLauncher()) return false;
+  BoundLauncher()(mode);
+  return true;
+}
+
+void TASKER(const std::string& cMode) {
+  if (settings::Settings().AutoBackup != "D") return;
+  // The boxes are read as they stand: an hour not yet padded ("4") never matches "04".
+  std::string set = Trimmed(kit::GetText(kMain, "Text11")) + ":" +
+                    Trimmed(kit::GetText(kMain, "Text12"));
+  if (set != ClockMinute()) return;
+  // The week day is the run's own test, not the tick's.
+  ZAUSTAVI();
+  kit::SetTrayTooltip(kMain, kRunningTip);
+  LaunchRun("AUTOSTART");  // whatever the program's own mode, HIDE included
+  kit::SetTrayTooltip(kMain, "KDX Backup podataka v" + settings::State().cVersion);
+  POKRENI();
+}
+
+void ZAUSTAVI() {
+  kit::SetTimerEnabled(kMain, "Timer1", false);
+  kit::SetTrayIcon(kMain, "slika3");
+  kit::SetEnabled(kMain, "button1", false);
+}
+
+void POKRENI() {
+  kit::SetTimerEnabled(kMain, "Timer1", true);
+  kit::SetTrayIcon(kMain, "slika1");
+  kit::SetEnabled(kMain, "button1", true);
+}
+
+void PROCESSNOTIFY() {
+  GETPARAM(true);
+  settings::ProgramState& state = settings::State();
+  if (!state.lHiddenInTray) {
+    kit::Hide(kMain);
+    state.lHiddenInTray = true;
+    return;
+  }
+  kit::Restore(kMain);
+  kit::Show(kMain);
+  // Coming back from the tray the window is brought in front; "Pokaži" does not do this.
+  if (HWND h = static_cast<HWND>(kit::Handle(kMain))) SetForegroundWindow(h);
+  state.lHiddenInTray = false;
+}
+
+void POKAZI() {
+  settings::State().lHiddenInTray = false;
+  kit::Restore(kMain);
+  kit::Show(kMain);
+}
+
+void IZLAZ(const std::string& cMode) {
+  GETPARAM(true);
+  // Only a program started by hand offers the service; the service's own process (HIDE)
+  // and scheduled starts leave without asking.
+  if (cMode != "") return;
+  if (!service::ISSERVICE(kServiceName) || service::ISRUNNING(kServiceName)) return;
+  if (!kit::MsgYesNo("U servisima postoji KDX backup koji nije pokrenut.\r\n\r\n"
+                     "Želite pokrenuti servis?",
+                     ""))
+    return;
+  if (!service::STARTSERVICE(kServiceName))
+    kit::MsgBox("KDX Backup servis NIJE uspješno pokrenut.\r\n"
+                "Provjerite s administratorom status programa",
+                "");
+}
+
+}  // namespace app
