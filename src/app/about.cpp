@@ -39,7 +39,9 @@ void ABOUT() {
   w.sizable = false;
 
   kit::ControlDef version = Label("lab1", 100, 32, "Backup podataka V" + settings::State().cVersion);
-  version.width = 140;
+  // Wide enough for the bold line in the kit's font, which 140 pixels are not: the label
+  // would wrap onto the maker's line.
+  version.width = 200;
   version.font.bold = true;
 
   kit::ControlDef maker = Label("lab2", 100, 52, kMakerLine);

@@ -1,8 +1,6 @@
 // The two week-day dialogs: burn days (DaniSnimi) and run days (DaniPokreni). Both keys are
 // read from and written to Backup.ini here, never through the settings store, so a later
 // save of the other settings cannot overwrite them.
-#include <windows.h>
-
 #include <string>
 
 #include "app/app.h"
@@ -34,11 +32,9 @@ kit::WindowDef DayDialog(const std::string& title) {
   w.minimizeBox = false;
   w.maximizeBox = false;
   w.sizable = false;
-  RECT r{};
-  if (HWND main = static_cast<HWND>(kit::Handle("Win1")); main && GetWindowRect(main, &r)) {
-    w.x = r.left + 250;
-    w.y = r.top + 150;
-  }
+  kit::Point main = kit::WindowPos("Win1");
+  w.x = main.x + 250;
+  w.y = main.y + 150;
   return w;
 }
 
