@@ -26,8 +26,9 @@ HttpReply HttpGet(const Endpoint& server, const std::string& path, size_t limit)
   std::string request = "GET " + (path.empty() ? std::string("/") : path) + " HTTP/1.0\r\n" +
                         "Host: " + host + "\r\n\r\n";
   if (!s.SendAll(request)) return reply;
+  bool closed = false;
   while (reply.raw.size() < limit) {
-    std::string chunk = s.Receive(limit - reply.raw.size());
+    std::string chunk = s.Receive(limit - reply.raw.size(), &closed);
     if (chunk.empty()) break;
     reply.raw += chunk;
   }
@@ -44,7 +45,8 @@ HttpReply HttpGet(const Endpoint& server, const std::string& path, size_t limit)
     size_t blank = reply.raw.find(' ');
     if (blank != std::string::npos && blank + 4 <= reply.raw.size()) {
       reply.status = std::atoi(reply.raw.substr(blank + 1, 3).c_str());
-      reply.ok = reply.status >= 100 && reply.status <= 599;
+      // Only a reply that the server ended itself is whole.
+      reply.ok = closed && reply.status >= 100 && reply.status <= 599;
     }
   }
   return reply;

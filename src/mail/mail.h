@@ -87,7 +87,8 @@ bool DOWNLOAD(bool showError = false, int result = 1);
 // ---- HTTP/1.0 ----
 
 struct HttpReply {
-  bool ok = false;      // a connection was made, the request sent and a status line read
+  bool ok = false;      // a status line was read and the server ended the reply itself
+                        // (not a failed connection, a wait run out or the limit reached)
   int status = 0;       // the status code of the status line
   std::string headers;  // the header lines as received, status line included
   std::string body;     // everything after the empty line, as received

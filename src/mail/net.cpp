@@ -78,20 +78,6 @@ Timeouts GetTimeouts() { return CurrentTimeouts(); }
 
 Socket::~Socket() { Close(); }
 
-Socket::Socket(Socket&& other) noexcept : sock_(other.sock_), pending_(std::move(other.pending_)) {
-  other.sock_ = INVALID_SOCKET;
-}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    sock_ = other.sock_;
-    pending_ = std::move(other.pending_);
-    other.sock_ = INVALID_SOCKET;
-  }
-  return *this;
-}
-
 bool Socket::IsOpen() const { return sock_ != INVALID_SOCKET; }
 
 void Socket::Close() {
@@ -138,8 +124,8 @@ bool Socket::SendAll(const std::string& bytes) {
   return true;
 }
 
-std::string Socket::Receive(size_t limit, bool* timedOut) {
-  if (timedOut) *timedOut = false;
+std::string Socket::Receive(size_t limit, bool* closed) {
+  if (closed) *closed = false;
   if (!pending_.empty()) {
     std::string out = pending_.substr(0, limit);
     pending_.erase(0, out.size());
@@ -147,13 +133,13 @@ std::string Socket::Receive(size_t limit, bool* timedOut) {
   }
   if (!IsOpen() || limit == 0) return {};
   SOCKET s = static_cast<SOCKET>(sock_);
-  if (!WaitFor(s, false, CurrentTimeouts().replyMs)) {
-    if (timedOut) *timedOut = true;
-    return {};
-  }
+  if (!WaitFor(s, false, CurrentTimeouts().replyMs)) return {};
   std::string buf(std::min<size_t>(limit, 1 << 16), '\0');
   int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
-  if (n <= 0) return {};
+  if (n <= 0) {
+    if (closed) *closed = n == 0;
+    return {};
+  }
   buf.resize(static_cast<size_t>(n));
   return buf;
 }

@@ -11,8 +11,6 @@ class Socket {
  public:
   Socket() = default;
   ~Socket();
-  Socket(Socket&& other) noexcept;
-  Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
 
@@ -26,8 +24,8 @@ class Socket {
   bool SendAll(const std::string& bytes);
   // Receives what has arrived (at most `limit` bytes), waiting up to the reply time-out.
   // Empty when the server closed the connection, the wait ran out or the connection
-  // failed; `timedOut` tells the wait apart.
-  std::string Receive(size_t limit, bool* timedOut = nullptr);
+  // failed; `closed` tells an orderly close by the server apart.
+  std::string Receive(size_t limit, bool* closed = nullptr);
   // Receives one line ending in LF (returned without CR LF) within the reply time-out.
   // False when the connection ended or the time ran out before a whole line arrived.
   bool ReceiveLine(std::string& line);

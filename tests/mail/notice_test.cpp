@@ -186,6 +186,12 @@ TEST_F(Notice, HttpGetSendsHostAndReadsTheWholeReply) {
   EXPECT_FALSE(mail::HttpGet(server, "/a\r\nX: y").ok);
   EXPECT_FALSE(mail::HttpGet({"127.0.0.1", peers::ClosedPort()}, "/").ok);
   EXPECT_TRUE(Requests().empty());
+
+  // A reply the server never ends is no reply.
+  peer_->Configure("silent=1\n");
+  DWORD start = GetTickCount();
+  EXPECT_FALSE(mail::HttpGet(server, "/").ok);
+  EXPECT_LT(GetTickCount() - start, 5000u);
 }
 
 }  // namespace

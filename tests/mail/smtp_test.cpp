@@ -179,6 +179,14 @@ TEST_F(Mail, PriorityByStatus) {
   }
 }
 
+TEST_F(Mail, UnreadableAttachmentIsSentEmpty) {
+  ASSERT_TRUE(Send(dir_ / "missing.zip"));
+  Record m = Mails().at(0);
+  EXPECT_EQ(m.Get("attachment_name"), "missing.zip");
+  EXPECT_TRUE(m.Has("attachment_data"));
+  EXPECT_EQ(m.Get("attachment_data"), "");
+}
+
 TEST_F(Mail, NoLoginWithoutUserAndPortFromLeadingDigits) {
   settings::Settings().MailPass = "tajna";
   settings::Settings().MailPort += "abc";
@@ -284,7 +292,7 @@ TEST_F(Mail, ProbeFailureSendsNothingAndShowsNothing) {
 
 mail::MailPage Page(int smtpPort) {
   return {" 127.0.0.1 ", std::to_string(smtpPort), "", "", " Test <test@firma.hr> ",
-          " admin@firma.hr ", " Naslov DD.MM.GG ", " 123 "};
+          " admin@firma.hr ", " Izvješće DD.MM.GG ", " 123 "};
 }
 
 TEST_F(Mail, TestMailTakesThePageAndIsSent) {
@@ -300,7 +308,7 @@ TEST_F(Mail, TestMailTakesThePageAndIsSent) {
   Record m = Mails().at(0);
   EXPECT_EQ(m.Get("mail_from"), "test@firma.hr");
   EXPECT_EQ(m.All("rcpt"), std::vector<std::string>{"admin@firma.hr"});
-  EXPECT_EQ(m.Get("header:Subject"), "Naslov 05.03.25");
+  EXPECT_EQ(m.Get("header:Subject"), "Izvješće 05.03.25");
   EXPECT_EQ(m.Get("header:X-Priority"), "3 (Normal)");
   EXPECT_NE(m.Get("body").find("Test mail je uspje&#353;no poslan.\r\n</span>&nbsp;</p>"),
             std::string::npos);
@@ -308,7 +316,7 @@ TEST_F(Mail, TestMailTakesThePageAndIsSent) {
 
   const settings::BackupSettings& s = settings::Settings();
   EXPECT_EQ(s.Mailserver, "127.0.0.1");
-  EXPECT_EQ(s.Subject, "Naslov DD.MM.GG");
+  EXPECT_EQ(s.Subject, "Izvješće DD.MM.GG");
   EXPECT_EQ(s.Trelvanka, "123");
   EXPECT_EQ(s.From, "test@firma.hr");
   EXPECT_EQ(s.To, "admin@firma.hr,");
