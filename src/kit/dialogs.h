@@ -45,8 +45,17 @@ std::string GetOpenFile(const FileDialogDef& def);
 // The shell's open (ShellExecute); with a responder installed it is reported as a "SHELL"
 // request (title = verb + " " + file, text = parameters) and nothing is started.
 // Returns the ShellExecute result (> 32 success).
+// With a responder, an answer of IDOK counts as success (33); any other button value is
+// returned as the failure code.
 long long ShellOpen(const std::string& verb, const std::string& file,
                     const std::string& parameters = "", const std::string& folder = "",
                     int show = 1);
+
+// The program's help file. Setting it checks the file: a missing file gives an exclamation
+// box titled "Warning" ("Help file " + path + " is not found!"), one that cannot be opened
+// an exclamation box titled "Alert" ("Error opening of help file. Error: " + the error
+// number in two characters); either way no help file is set and false is returned.
+bool SetHelpFile(const std::string& path);
+std::string HelpFile();  // "" = none
 
 }  // namespace kit

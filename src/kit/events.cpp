@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "window_impl.h"
+
 namespace kit {
 
 namespace {
@@ -16,8 +18,7 @@ void DoEvents() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    DispatchKit(msg);
   }
 }
 

@@ -1,6 +1,8 @@
 // The window kit: the one public header of src/kit.
 #pragma once
 #include "clock.h"
+#include "dialogs.h"
 #include "events.h"
 #include "msgbox.h"
 #include "text.h"
+#include "window.h"

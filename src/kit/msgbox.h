@@ -9,11 +9,12 @@ namespace kit {
 
 struct BoxRequest {
   std::string kind;    // "MSGBOX", "INFO", "STOP", "EXCLAMATION", "YESNO", "OKCANCEL",
-                       // "RETRYCANCEL", "TIMED", "FOLDER", "FILE"
+                       // "RETRYCANCEL", "TIMED", "FOLDER", "FILE", "SHELL"
   std::string title;   // Windows-1250
   std::string text;    // Windows-1250
   unsigned flags = 0;  // MessageBox flags of a box
   unsigned milliseconds = 0;  // a timed box's time
+  std::string folder;         // a dialog's start folder
 };
 
 // A box's answer: the button identifier (IDOK, IDYES, ...; 0 for a timed box's time-out);

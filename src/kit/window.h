@@ -81,6 +81,7 @@ struct ControlDef {
 
   // ProgressBar
   int rangeMin = 0, rangeMax = 100;
+  bool smooth = false;
 
   // Tab: page captions
   std::vector<std::string> pages;
@@ -133,6 +134,7 @@ struct WindowDef {
   bool topmost = false;
   bool noCaption = false;
   bool neverShown = false;  // defined but never shown (HIDE mode of the main window)
+  std::string owner;        // name of the owner window ("" none): stays above it
   std::string icon;         // icon resource
   unsigned long backColor = 0xFFFFFFFF;
 
@@ -175,11 +177,20 @@ void* Handle(const std::string& window);
 void SetTitle(const std::string& window, const std::string& title);
 std::string GetTitle(const std::string& window);
 
+// Screen position of a window's top-left corner.
+struct Point {
+  int x = 0, y = 0;
+};
+Point WindowPos(const std::string& window);
+void MoveTo(const std::string& window, int x, int y);
+
 // Tray icon and tooltip of a window.
 void SetTrayIcon(const std::string& window, const std::string& iconResource);
 std::string GetTrayIcon(const std::string& window);
 void SetTrayTooltip(const std::string& window, const std::string& tooltip);
 std::string GetTrayTooltip(const std::string& window);
+// True while the window's icon is in the tray (the shell took it).
+bool HasTrayIcon(const std::string& window);
 
 // Timers of a window.
 void SetTimerEnabled(const std::string& window, const std::string& timer, bool enabled);
@@ -237,6 +248,20 @@ std::vector<int> GetSelectedRows(const std::string& window, const std::string& c
 
 // ---- the event loop ----
 // Runs the program's event loop until the main window is released; returns the exit code.
+// Once the main window has ended the loop (Activate of a Main window runs it), it returns
+// that exit code at once.
 int RunEventLoop();
+
+// ---- the window layer's small operations ----
+// Registers a window as a target for files dragged from the shell (true) or withdraws it.
+void DRAGACCEPTFILES(void* hWnd, bool lAccept);
+// Releases the shell's drop handle.
+void DRAGFINISH(void* hDrop);
+// Places a window in the middle of the desktop work area, at the top of the Z order and
+// without activating it; lParent is accepted and ignored.
+void C_CENTER(void* hWnd, bool lParent);
+// The place C_CENTER gives a window of w x h on a work area of W x H: ((W - w) / 2,
+// (H - h) / 2 + 1), truncating toward zero; the work area's own left and top are not added.
+Point CenteredPlace(int w, int h, int W, int H);
 
 }  // namespace kit

@@ -1,0 +1,72 @@
+// Single-line text box; masked, limited, numeric or with a small button at its right end.
+#include <algorithm>
+
+#include "edit.h"
+#include "text.h"
+
+namespace kit {
+
+namespace {
+
+class TextBox : public EditControl {
+ public:
+  using EditControl::EditControl;
+
+  bool Create(int x, int y) override {
+    DWORD style = EditStyle() | ES_AUTOHSCROLL | WS_CLIPCHILDREN;
+    if (!Build(L"EDIT", Wide(def_.caption), style, WS_EX_CLIENTEDGE, x, y, Width(100),
+               Height(24)))
+      return false;
+    ApplyLimit();
+    if (!def_.buttonBitmap.empty()) AddButton();
+    return true;
+  }
+
+  void SetPicture(const std::string& resource) override {
+    if (!button_) return;
+    bitmap_ = LoadBitmapNamed(resource);
+    SendMessageW(button_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
+  }
+
+ protected:
+  bool EnterMovesFocus() const override { return true; }
+
+  bool Intercept(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_COMMAND && button_ && reinterpret_cast<HWND>(lp) == button_ &&
+        HIWORD(wp) == BN_CLICKED) {
+      Fire(def_.onButton);
+      result = 0;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  // The button lives inside the edit's client area, which keeps a margin free for it.
+  void AddButton() {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    int height = r.bottom - r.top;
+    int width = std::max(16, static_cast<int>(height) + 2);
+    bitmap_ = LoadBitmapNamed(def_.buttonBitmap);
+    DWORD style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | (bitmap_ ? BS_BITMAP : 0);
+    button_ = CreateWindowExW(0, L"BUTTON", bitmap_ ? L"" : L"...", style, r.right - width, 0,
+                              width, height, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!button_) return;
+    SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    if (bitmap_)
+      SendMessageW(button_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
+    SendMessageW(hwnd_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width + 2));
+  }
+
+  HWND button_ = nullptr;
+  Bitmap bitmap_;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> MakeTextBox(Window& w, const ControlDef& def) {
+  return std::make_unique<TextBox>(w, def);
+}
+
+}  // namespace kit

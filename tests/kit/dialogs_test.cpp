@@ -1,0 +1,117 @@
+// The kit's boxes and the shell's dialogs as the responder sees them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+
+#include "kit/kit.h"
+#include "testsupport.h"
+
+namespace {
+
+TEST(KitBoxes, EveryBoxIsSystemModalOnTopWithItsKindAndTitle) {
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    const char* kind;
+    const char* title;
+    unsigned icon;
+  };
+  const Case cases[] = {
+      {"plain", [] { kit::MsgBox("tekst"); }, "MSGBOX", "", 0},
+      {"info", [] { kit::MsgInfo("tekst"); }, "INFO", "Information", MB_ICONINFORMATION},
+      {"stop", [] { kit::MsgStop("tekst"); }, "STOP", "Stop", MB_ICONSTOP},
+      {"alert", [] { kit::MsgExclamation("tekst"); }, "EXCLAMATION", "Alert", MB_ICONEXCLAMATION},
+      {"titled", [] { kit::MsgInfo("tekst", "Naslov č"); }, "INFO", "Naslov č", MB_ICONINFORMATION},
+      {"yes/no", [] { kit::MsgYesNo("tekst"); }, "YESNO", "", MB_ICONQUESTION},
+      {"ok/cancel", [] { kit::MsgOkCancel("tekst"); }, "OKCANCEL", "", 0},
+      {"retry/cancel", [] { kit::MsgRetryCancel("tekst"); }, "RETRYCANCEL", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::BoxRecorder boxes;
+    c.show();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    const auto& box = boxes.boxes()[0];
+    EXPECT_EQ(box.kind, c.kind);
+    EXPECT_EQ(box.title, c.title);
+    EXPECT_EQ(box.text, "tekst");
+    EXPECT_EQ(box.flags & (MB_SYSTEMMODAL | MB_TOPMOST), unsigned(MB_SYSTEMMODAL | MB_TOPMOST));
+    EXPECT_EQ(box.flags & MB_ICONMASK, c.icon);
+  }
+}
+
+TEST(KitBoxes, AnswersOfTheQuestionBoxes) {
+  testsupport::BoxRecorder boxes;
+  boxes.Answer(IDYES);
+  boxes.Answer(IDNO);
+  boxes.Answer(IDOK);
+  boxes.Answer(IDCANCEL);
+  boxes.Answer(IDRETRY);
+  boxes.Answer(IDCANCEL);
+  EXPECT_TRUE(kit::MsgYesNo("?"));
+  EXPECT_FALSE(kit::MsgYesNo("?"));
+  EXPECT_TRUE(kit::MsgOkCancel("?"));
+  EXPECT_FALSE(kit::MsgOkCancel("?"));
+  EXPECT_TRUE(kit::MsgRetryCancel("?"));
+  EXPECT_FALSE(kit::MsgRetryCancel("?"));
+}
+
+TEST(KitDialogs, FolderFileAndShellGoToTheResponder) {
+  testsupport::BoxRecorder boxes;
+  boxes.Answer(IDOK, "D:\\Backup");
+  boxes.Answer(IDOK, "");
+  boxes.Answer(IDOK, "C:\\Alati\\naredba.bat");
+  boxes.Answer(IDOK);
+  boxes.Answer(ERROR_FILE_NOT_FOUND);
+
+  kit::FolderDialogDef folder;
+  folder.caption = "Odredište";
+  folder.instruction = "Odaberite direktorij za backup";
+  folder.startFolder = "C:\\";
+  EXPECT_EQ(kit::BrowseForFolder(folder), "D:\\Backup");
+  EXPECT_EQ(kit::BrowseForFolder(folder), "") << "cancelled";
+  kit::FileDialogDef file;
+  file.title = "Nakon backupa pokreni";
+  file.filters = {{"Programi", "*.exe;*.bat"}};
+  EXPECT_EQ(kit::GetOpenFile(file), "C:\\Alati\\naredba.bat");
+  EXPECT_GT(kit::ShellOpen("open", "explorer.exe", "C:\\Podaci"), 32);
+  EXPECT_EQ(kit::ShellOpen("open", "services.msc"), ERROR_FILE_NOT_FOUND);
+
+  ASSERT_EQ(boxes.boxes().size(), 5u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "FOLDER");
+  EXPECT_EQ(boxes.boxes()[0].title, "Odredište");
+  EXPECT_EQ(boxes.boxes()[0].text, "Odaberite direktorij za backup");
+  EXPECT_EQ(boxes.boxes()[0].folder, "C:\\");
+  EXPECT_EQ(boxes.boxes()[2].kind, "FILE");
+  EXPECT_EQ(boxes.boxes()[2].title, "Nakon backupa pokreni");
+  EXPECT_EQ(boxes.boxes()[3].kind, "SHELL");
+  EXPECT_EQ(boxes.boxes()[3].title, "open explorer.exe");
+  EXPECT_EQ(boxes.boxes()[3].text, "C:\\Podaci");
+}
+
+TEST(KitHelp, MissingOrLockedHelpFileIsReportedAndNotSet) {
+  testsupport::TempDir dir;
+  testsupport::BoxRecorder boxes;
+  std::string help = dir / "kdxbackup.chm";
+  EXPECT_FALSE(kit::SetHelpFile(help));
+  EXPECT_EQ(kit::HelpFile(), "");
+  testsupport::WriteFile(help, "ITSF");
+  {
+    HANDLE lock = CreateFileW(kit::Wide(help).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    EXPECT_FALSE(kit::SetHelpFile(help));
+    CloseHandle(lock);
+  }
+  EXPECT_TRUE(kit::SetHelpFile(help));
+  EXPECT_EQ(kit::HelpFile(), help);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "EXCLAMATION");
+  EXPECT_EQ(boxes.boxes()[0].title, "Warning");
+  EXPECT_EQ(boxes.boxes()[0].text, "Help file " + help + " is not found!");
+  EXPECT_EQ(boxes.boxes()[1].title, "Alert");
+  EXPECT_EQ(boxes.boxes()[1].text, "Error opening of help file. Error: 32");
+}
+
+}  // namespace
