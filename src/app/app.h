@@ -24,6 +24,9 @@ void GETPARAM(bool lSave = false, const std::string& cMode = "");
 bool DefineWin1(const std::string& cMode);
 // "Svaki dan" for "" or "1234567", else "Određeni dani" (captions at start-up).
 std::string DayButtonCaption(const std::string& days);
+// Checks kdxbackup.chm in the program's folder, showing the warning box when it is missing
+// or cannot be opened; true when F1 may open it. DefineWin1 calls it outside HIDE mode.
+bool CheckHelpFile();
 
 // ---- option handlers and source-folder list ----
 void POKAZISPREMI2(bool lEnable);

@@ -1,0 +1,31 @@
+// Building blocks of the main window's definition, shared by win1.cpp and the page files.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "kit/window.h"
+
+namespace app::win1 {
+
+constexpr const char* kWindow = "Win1";
+constexpr const char* kTab = "Tab_1";
+
+// One control; -1 leaves the kit's default size for its kind.
+kit::ControlDef Control(kit::ControlKind kind, const std::string& name, const std::string& caption,
+                        int x, int y, int width = -1, int height = -1);
+// The same control on a page of Tab_1 (place relative to the tab control).
+kit::ControlDef OnPage(int page, kit::ControlDef def);
+
+// Change action of a control that holds a setting: the Save buttons come on.
+kit::Action Edited();
+// `first`, then the Save buttons come on.
+kit::Action ThenEdited(void (*first)());
+
+// The pages of Tab_1, appended in table order.
+void AddFilesPage(std::vector<kit::ControlDef>& controls);
+void AddOptionsPage(std::vector<kit::ControlDef>& controls, const std::string& runDaysCaption);
+void AddMailPage(std::vector<kit::ControlDef>& controls);
+void AddDiscPage(std::vector<kit::ControlDef>& controls, const std::string& burnDaysCaption);
+
+}  // namespace app::win1
