@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <string_view>
-
 #include "text.h"
 #include "window_impl.h"
 
@@ -48,10 +46,6 @@ bool Control::Build(const wchar_t* cls, const std::wstring& text, DWORD style, D
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(gNextId++)),
                           GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) return false;
-  // A static text defined later lies above the ones before it, so where places overlap its
-  // text stays whole; statics take no focus, so the Tab order is not touched.
-  if (std::wstring_view(cls) == L"STATIC")
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetPropW(hwnd_, kControlProperty, this);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
