@@ -10,7 +10,6 @@
 #include "app/app.h"
 #include "app/win1_parts.h"
 #include "kit/dialogs.h"
-#include "kit/text.h"
 #include "kit/window.h"
 #include "settings/settings.h"
 
@@ -57,23 +56,17 @@ using win1::Control;
 
 constexpr const char* kTitle = "KDX Backup podataka";
 
-std::string HelpFilePath() { return settings::ProgramFolder() + "\\kdxbackup.chm"; }
-
-// The error number as the help-file message has always shown it: right-aligned in two places.
-std::string TwoPlaces(unsigned long number) {
-  std::string digits = std::to_string(number);
-  return digits.size() < 2 ? " " + digits : digits;
+// F1: the help viewer with the help file set at start (none when it was not found).
+void OpenHelp() {
+  const std::string help = kit::HelpFile();
+  if (!help.empty()) kit::ShellOpen("open", "hh.exe", "\"" + help + "\"");
 }
-
-void OpenHelp() { kit::ShellOpen("open", "hh.exe", "\"" + HelpFilePath() + "\""); }
 
 std::vector<kit::HotKeyDef> HotKeys(bool hide) {
   std::vector<kit::HotKeyDef> keys;
   if (!hide) {
-    const bool help = CheckHelpFile();
-    keys.push_back({0, VK_F1, [help] {
-                      if (help) OpenHelp();
-                    }});
+    CheckHelpFile();
+    keys.push_back({0, VK_F1, OpenHelp});
   }
   keys.push_back({0, VK_F9, {}});
   keys.push_back({0, VK_F8, [] { kit::ShellOpen("open", "services.msc"); }});
@@ -138,23 +131,7 @@ std::string DayButtonCaption(const std::string& days) {
   return days.empty() || days == "1234567" ? "Svaki dan" : "Određeni dani";
 }
 
-bool CheckHelpFile() {
-  const std::string path = HelpFilePath();
-  const std::wstring wide = kit::Wide(path);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    kit::MsgExclamation("Help file " + path + " is not found!", "Warning");
-    return false;
-  }
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    kit::MsgExclamation("Error opening of help file. Error: " + TwoPlaces(GetLastError()), "Alert");
-    return false;
-  }
-  CloseHandle(file);
-  return true;
-}
+bool CheckHelpFile() { return kit::SetHelpFile(settings::ProgramFolder() + "\\kdxbackup.chm"); }
 
 bool DefineWin1(const std::string& cMode) {
   const bool hide = cMode == "HIDE";

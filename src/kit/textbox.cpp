@@ -25,7 +25,7 @@ class TextBox : public EditControl {
   void SetPicture(const std::string& resource) override {
     if (!button_) return;
     bitmap_ = LoadBitmapNamed(resource);
-    SendMessageW(button_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
+    InvalidateRect(button_, nullptr, TRUE);
   }
 
  protected:
@@ -36,6 +36,12 @@ class TextBox : public EditControl {
         HIWORD(wp) == BN_CLICKED) {
       Fire(def_.onButton);
       result = 0;
+      return true;
+    }
+    if (msg == WM_DRAWITEM && button_ &&
+        reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->hwndItem == button_) {
+      DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      result = TRUE;
       return true;
     }
     return false;
@@ -49,14 +55,30 @@ class TextBox : public EditControl {
     int height = r.bottom - r.top;
     int width = std::max(16, static_cast<int>(height) + 2);
     bitmap_ = LoadBitmapNamed(def_.buttonBitmap);
-    DWORD style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | (bitmap_ ? BS_BITMAP : 0);
+    // Drawn by the box itself: a themed button with BS_BITMAP inside an edit shows nothing
+    // under Wine's common controls 6.
+    DWORD style = WS_CHILD | WS_VISIBLE | (bitmap_ ? BS_OWNERDRAW : BS_PUSHBUTTON);
     button_ = CreateWindowExW(0, L"BUTTON", bitmap_ ? L"" : L"...", style, r.right - width, 0,
                               width, height, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!button_) return;
     SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
-    if (bitmap_)
-      SendMessageW(button_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.get()));
     SendMessageW(hwnd_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width + 2));
+  }
+
+  // A push button's face with the bitmap in its middle, pressed one pixel down.
+  void DrawButton(const DRAWITEMSTRUCT& item) const {
+    RECT r = item.rcItem;
+    bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    BITMAP bm{};
+    if (!bitmap_ || !GetObjectW(bitmap_.get(), sizeof bm, &bm)) return;
+    HDC memory = CreateCompatibleDC(item.hDC);
+    HGDIOBJ old = SelectObject(memory, bitmap_.get());
+    int x = r.left + (r.right - r.left - bm.bmWidth) / 2 + (pressed ? 1 : 0);
+    int y = r.top + (r.bottom - r.top - bm.bmHeight) / 2 + (pressed ? 1 : 0);
+    BitBlt(item.hDC, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
   }
 
   HWND button_ = nullptr;

@@ -305,7 +305,12 @@ bool DefineWindow(const WindowDef& def) {
     if (!cd.name.empty() && !w->Find(cd.name)) w->byName[Upper(cd.name)] = control.get();
     w->controls.push_back(std::move(control));
   }
-  // Frames and then tab controls lie beneath the controls drawn on them.
+  // Labels lie beneath the other controls, a later label above an earlier one, so where
+  // places overlap a box stays whole and so does the later text. Labels take no focus, so
+  // the Tab order is untouched. Frames and then tab controls lie beneath everything drawn
+  // on them.
+  for (auto it = w->controls.rbegin(); it != w->controls.rend(); ++it)
+    if ((*it)->def().kind == ControlKind::Label) SendToBottom((*it)->hwnd());
   for (const auto& c : w->controls)
     if (c->def().kind == ControlKind::Frame) SendToBottom(c->hwnd());
   for (const auto& c : w->controls)

@@ -1,0 +1,88 @@
+// The result notice to the monitoring server.
+#include "kit/kit.h"
+#include "mail/mail.h"
+#include "mail/net.h"
+#include "reporting/reporting.h"
+#include "settings/settings.h"
+
+namespace mail {
+
+namespace {
+
+constexpr size_t kReplyLimit = 800;
+
+void Log(const std::string& line) {
+  reporting::LOGFILE(settings::ProgramFolder() + "\\backup.log", line);
+}
+
+// "DA" within the four characters after the first "<BACKUP>", leading blanks, tabs, CR
+// and LF and trailing blanks removed.
+bool ReplySaysYes(const std::string& reply) {
+  size_t tag = reply.find("<BACKUP>");
+  if (tag == std::string::npos) return false;
+  std::string after = reply.substr(tag + 8, 4);
+  size_t first = after.find_first_not_of(" \t\r\n");
+  after = first == std::string::npos ? "" : after.substr(first);
+  size_t last = after.find_last_not_of(' ');
+  after = last == std::string::npos ? "" : after.substr(0, last + 1);
+  return after == "DA";
+}
+
+}  // namespace
+
+std::string PercentEncode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+bool DOWNLOAD(const DayReport& report, bool showError, int result) {
+  if (!ISINTERNET(report)) return false;
+  const char* letter = result == 2 ? "P" : result == 3 ? "N" : "D";
+  Endpoint server = UpdateHost();
+  Log("Spajam se na server " + server.host + " port " + std::to_string(server.port));
+
+  Socket s;
+  if (!s.Connect(server.host, server.port)) {
+    if (showError) {
+      std::string text = "Server trenutno nije dostupan!\r\n\r\nAdresa:" + server.host;
+      Log(text);
+      reporting::MSGT(10, text, "Poruka", "INFO");
+    }
+    return false;
+  }
+  Log("Spojen");
+
+  // The client number is typed by the user: encoded, it cannot change the request.
+  std::string request =
+      "GET /cgi-bin/bcksend.cgi?" + PercentEncode(settings::Settings().Trelvanka) + "&" + letter;
+  Log("Saljem upit: " + request + " HTTP/1.0");
+  if (!s.SendAll(request + " HTTP/1.0\r\n\r\n")) return false;
+  Log("Poslan upit");
+  Log("Cekam http odgovor");
+
+  // The reply ends when the server closes, a wait runs out or 800 bytes are in.
+  std::string reply;
+  while (reply.size() < kReplyLimit) {
+    std::string chunk = s.Receive(kReplyLimit - reply.size());
+    if (chunk.empty()) break;
+    reply += chunk;
+  }
+  Log("Primljen http:" + reply);
+  kit::DoEvents();
+  s.Close();
+  return ReplySaysYes(reply);
+}
+
+}  // namespace mail

@@ -1,0 +1,105 @@
+// Mail and result notice: the report mail and the test mail over SMTP, the mail body page,
+// the connectivity probe, the result notice, and the HTTP/1.0 client of the update.
+// Text is Windows-1250 throughout.
+#pragma once
+#include <string>
+
+namespace mail {
+
+// ---- hosts and time-outs ----
+
+struct Endpoint {
+  std::string host;
+  int port = 80;
+};
+
+// Fixed addresses of the program: the probe host and the update host, which also takes
+// the result notice. Both default to port 80.
+constexpr const char* kProbeHost = "www.msftconnecttest.com";
+constexpr const char* kUpdateHost = "update.backup.example.net";
+
+// The probe and update endpoints in use: the defaults above, unless the environment
+// variable BACKUP_TEST_PROBE_HOST / BACKUP_TEST_UPDATE_HOST ("host" or "host:port") held
+// a value when the endpoint was first asked for, or a test set one.
+Endpoint ProbeHost();
+Endpoint UpdateHost();
+void SetProbeHost(const Endpoint& endpoint);
+void SetUpdateHost(const Endpoint& endpoint);
+
+// Every connection attempt and every wait for a server (one SMTP reply, one send, one
+// read of the notice or the HTTP reply) is bounded; running out is a failure like any
+// other. Tests shorten them.
+struct Timeouts {
+  unsigned connectMs = 30000;
+  unsigned replyMs = 60000;
+};
+void SetTimeouts(const Timeouts& timeouts);
+Timeouts GetTimeouts();
+
+// ---- values of the main window that the routines take ----
+
+// The target-folder and name-pattern boxes of Win1 (T_gdje, Textnaziv), as typed.
+struct DayReport {
+  std::string target;
+  std::string name;
+};
+// The day's report file: trimmed target + "\" + trimmed name + ".html", date patterns
+// expanded.
+std::string DayReportPath(const DayReport& report);
+
+// The Mail page's boxes, as typed.
+struct MailPage {
+  std::string server, port, user, pass, from, to, subject, clientNumber;
+};
+
+// ---- the routines ----
+
+// The mail body page for a status (1 OK, 2 incomplete, 3 faulty, 4 test mail) and an
+// optional paragraph; every line ends in CR LF.
+std::string LOGSTRING(int status = 1, const std::string& text = "");
+
+// Opens a TCP connection to the probe host. When none can be opened, notes it in the
+// open run report (reporting::HTMARCH) or else in the day's report, and returns false.
+bool ISINTERNET(const DayReport& report);
+
+// Sends the report mail to the recipients of the mail settings (settings::Settings()),
+// after the probe; shows its own 10-second boxes on failure; true when the server took
+// the mail. Rewrites From and To of the record with their cleaned forms.
+bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag = false,
+               const std::string& text = "", int status = 1, const std::string& extraHtml = "");
+
+// Takes the Mail page's values into the record (memory only), checks them and sends the
+// test mail.
+void TESTMAIL(const MailPage& page, const DayReport& report);
+
+// Tells the update host how the run ended (1 "D", 2 "P", 3 "N") for the client number
+// Trelvanka, after the probe; logs every step to backup.log; true when the server's reply
+// says "DA" after the tag <BACKUP>.
+bool DOWNLOAD(const DayReport& report, bool showError = false, int result = 1);
+
+// The same routines reading the values from the controls of Win1 (win1_values.cpp).
+bool ISINTERNET();
+bool SALJIMAIL(const std::string& attachment, bool flag = false, const std::string& text = "",
+               int status = 1, const std::string& extraHtml = "");
+void TESTMAIL();
+bool DOWNLOAD(bool showError = false, int result = 1);
+
+// ---- HTTP/1.0 ----
+
+struct HttpReply {
+  bool ok = false;      // a status line was read and the server ended the reply itself
+                        // (not a failed connection, a wait run out or the limit reached)
+  int status = 0;       // the status code of the status line
+  std::string headers;  // the header lines as received, status line included
+  std::string body;     // everything after the empty line, as received
+  std::string raw;      // the whole reply
+};
+// "GET path HTTP/1.0" with a Host header; reads the whole reply until the server closes
+// (or until `limit` bytes, or a wait runs out).
+HttpReply HttpGet(const Endpoint& server, const std::string& path,
+                  size_t limit = 64 * 1024 * 1024);
+
+// Percent-encodes every byte but the unreserved ones (letters, digits, "-", ".", "_", "~").
+std::string PercentEncode(const std::string& text);
+
+}  // namespace mail

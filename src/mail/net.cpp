@@ -1,0 +1,175 @@
+#include "net.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace mail {
+
+namespace {
+
+// Winsock stays started for the life of the process once any socket was needed.
+bool StartWinsock() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started;
+}
+
+Timeouts& CurrentTimeouts() {
+  static Timeouts timeouts;
+  return timeouts;
+}
+
+// Milliseconds left until a deadline of GetTickCount64 (a time-out, not the program's clock).
+unsigned long long Left(unsigned long long deadline) {
+  unsigned long long now = GetTickCount64();
+  return now >= deadline ? 0 : deadline - now;
+}
+
+timeval ToTimeval(unsigned long long ms) {
+  timeval tv;
+  tv.tv_sec = static_cast<long>(ms / 1000);
+  tv.tv_usec = static_cast<long>((ms % 1000) * 1000);
+  return tv;
+}
+
+// Waits until the socket can be read (or written); false when the time ran out or failed.
+bool WaitFor(SOCKET s, bool write, unsigned long long ms) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  fd_set errors;
+  FD_ZERO(&errors);
+  FD_SET(s, &errors);
+  timeval tv = ToTimeval(ms);
+  int n = select(0, write ? nullptr : &set, write ? &set : nullptr, &errors, &tv);
+  return n > 0 && FD_ISSET(s, &set) && !FD_ISSET(s, &errors);
+}
+
+SOCKET ConnectOne(const sockaddr* address, int length, unsigned long long ms) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return s;
+  u_long nonBlocking = 1;
+  ioctlsocket(s, FIONBIO, &nonBlocking);
+  bool ok = connect(s, address, length) == 0;
+  if (!ok && WSAGetLastError() == WSAEWOULDBLOCK) {
+    ok = WaitFor(s, true, ms);
+    int error = 0;
+    int size = sizeof error;
+    if (ok && getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0)
+      ok = error == 0;
+  }
+  if (!ok) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+}  // namespace
+
+void SetTimeouts(const Timeouts& timeouts) { CurrentTimeouts() = timeouts; }
+Timeouts GetTimeouts() { return CurrentTimeouts(); }
+
+Socket::~Socket() { Close(); }
+
+bool Socket::IsOpen() const { return sock_ != INVALID_SOCKET; }
+
+void Socket::Close() {
+  if (IsOpen()) closesocket(static_cast<SOCKET>(sock_));
+  sock_ = INVALID_SOCKET;
+  pending_.clear();
+}
+
+bool Socket::Connect(const std::string& host, int port) {
+  Close();
+  if (!StartWinsock() || host.empty() || port <= 0 || port > 65535) return false;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  unsigned long long deadline = GetTickCount64() + CurrentTimeouts().connectMs;
+  for (addrinfo* a = found; a && !IsOpen(); a = a->ai_next) {
+    unsigned long long left = Left(deadline);
+    if (left == 0) break;
+    SOCKET s = ConnectOne(a->ai_addr, static_cast<int>(a->ai_addrlen), left);
+    if (s != INVALID_SOCKET) sock_ = s;
+  }
+  freeaddrinfo(found);
+  return IsOpen();
+}
+
+bool Socket::SendAll(const std::string& bytes) {
+  if (!IsOpen()) return false;
+  SOCKET s = static_cast<SOCKET>(sock_);
+  unsigned long long deadline = GetTickCount64() + CurrentTimeouts().replyMs;
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (!WaitFor(s, true, Left(deadline))) return false;
+    int chunk = static_cast<int>(std::min<size_t>(bytes.size() - sent, 1 << 16));
+    int n = send(s, bytes.data() + sent, chunk, 0);
+    if (n == SOCKET_ERROR) {
+      if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+      return false;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string Socket::Receive(size_t limit, bool* closed) {
+  if (closed) *closed = false;
+  if (!pending_.empty()) {
+    std::string out = pending_.substr(0, limit);
+    pending_.erase(0, out.size());
+    return out;
+  }
+  if (!IsOpen() || limit == 0) return {};
+  SOCKET s = static_cast<SOCKET>(sock_);
+  if (!WaitFor(s, false, CurrentTimeouts().replyMs)) return {};
+  std::string buf(std::min<size_t>(limit, 1 << 16), '\0');
+  int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
+  if (n <= 0) {
+    if (closed) *closed = n == 0;
+    return {};
+  }
+  buf.resize(static_cast<size_t>(n));
+  return buf;
+}
+
+bool Socket::ReceiveLine(std::string& line) {
+  // A reply line longer than this is no server's reply: give up rather than grow forever.
+  constexpr size_t kLineLimit = 1 << 16;
+  unsigned long long deadline = GetTickCount64() + CurrentTimeouts().replyMs;
+  for (;;) {
+    size_t lf = pending_.find('\n');
+    if (lf != std::string::npos) {
+      line = pending_.substr(0, lf);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      pending_.erase(0, lf + 1);
+      return true;
+    }
+    if (!IsOpen() || pending_.size() > kLineLimit) return false;
+    SOCKET s = static_cast<SOCKET>(sock_);
+    if (!WaitFor(s, false, Left(deadline))) return false;
+    char buf[4096];
+    int n = recv(s, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+std::string LocalHostName() {
+  char name[256] = {};
+  if (StartWinsock() && gethostname(name, sizeof name) == 0 && name[0]) return name;
+  return "localhost";
+}
+
+}  // namespace mail

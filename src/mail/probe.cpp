@@ -1,0 +1,65 @@
+// The connectivity probe that precedes every mail and notice, and its note in the report.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "kit/kit.h"
+#include "mail/mail.h"
+#include "mail/net.h"
+#include "reporting/reporting.h"
+#include "settings/settings.h"
+
+namespace mail {
+
+namespace {
+
+void WriteNote(int handle) {
+  kit::DateTime now = kit::Now();
+  char stamp[96];
+  std::snprintf(stamp, sizeof stamp, "Datum: %02d.%02d.%02d  Vrijeme: %02d:%02d:%02d", now.day,
+                now.month, now.year % 100, now.hour, now.minute, now.second);
+  reporting::HTML_LINETEXT(handle, std::string("<p class=\"blue\">") + stamp + "</p>");
+  reporting::HTML_LINETEXT(handle, "KDX Backup verzija: " + settings::State().cVersion);
+  reporting::HTML_LINETEXT(handle, "Podešeno je slanje mailova ali trenutno nema internet veze.");
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+std::string DayReportPath(const DayReport& report) {
+  return settings::DDMMGG(kit::Trim(report.target) + "\\" + kit::Trim(report.name) + ".html");
+}
+
+bool ISINTERNET(const DayReport& report) {
+  Endpoint probe = ProbeHost();
+  {
+    Socket s;
+    if (s.Connect(probe.host, probe.port)) {
+      s.Close();
+      kit::DoEvents();
+      return true;
+    }
+  }
+  if (reporting::HTMARCH > 0) {
+    // The run's own report: it stays open, the run goes on writing and ends it.
+    WriteNote(reporting::HTMARCH);
+  } else {
+    std::string file = DayReportPath(report);
+    int handle;
+    if (Exists(file)) {
+      handle = reporting::HTML_APPEND(file);
+    } else {
+      handle = reporting::HTML_INI(file, "KDX Backup log file <br>");
+      reporting::HTML_LINE(handle);
+    }
+    WriteNote(handle);
+    reporting::HTML_END(handle);
+  }
+  kit::DoEvents();
+  return false;
+}
+
+}  // namespace mail

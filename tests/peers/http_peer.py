@@ -1,0 +1,44 @@
+"""HTTP server for the result notice and the HTTP client: answers every request with the
+bytes of the file "reply" of its work folder and closes; records each request's bytes as
+"request" lines of "requests". config key silent=1: read the request, never answer.
+Port: "http".
+"""
+import asyncio
+import os
+import sys
+
+import peerbase
+
+
+async def serve(reader, writer):
+    data = b""
+    try:
+        while b"\r\n\r\n" not in data and len(data) < 65536:
+            chunk = await asyncio.wait_for(reader.read(4096), 10)
+            if not chunk:
+                break
+            data += chunk
+    except asyncio.TimeoutError:
+        pass
+    peerbase.append_record("requests", [("request", data)])
+    if peerbase.config().get("silent") == "1":
+        await peerbase.silent(reader, writer)
+        return
+    try:
+        with open(os.path.join(peerbase.workdir(), "reply"), "rb") as f:
+            writer.write(f.read())
+        await writer.drain()
+    except (FileNotFoundError, ConnectionError):
+        pass
+    finally:
+        writer.close()
+
+
+async def main():
+    server = await asyncio.start_server(serve, "127.0.0.1", 0)
+    peerbase.write_ports({"http": server.sockets[0].getsockname()[1]})
+    await peerbase.wait_for_end()
+
+
+if __name__ == "__main__":
+    asyncio.run(main())
