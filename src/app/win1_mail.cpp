@@ -1,9 +1,8 @@
 // Page 3 of Win1, "&3: Mail": the report mail and the client number.
-//
-// Still unbound here: butm1 (TESTMAIL) is bound when the report mail arrives.
 #include <utility>
 
 #include "app/win1_parts.h"
+#include "mail/mail.h"
 
 namespace app::win1 {
 
@@ -72,7 +71,9 @@ void AddMailPage(std::vector<kit::ControlDef>& controls) {
   onError.onChange = Edited();
   Add(controls, std::move(onError));
 
-  Add(controls, Control(ControlKind::Button, "butm1", "Test mail", 270, 240, 100, 20));
+  kit::ControlDef testMail = Control(ControlKind::Button, "butm1", "Test mail", 270, 240, 100, 20);
+  testMail.onClick = [] { mail::TESTMAIL(); };
+  Add(controls, std::move(testMail));
   Add(controls, Label("labm5", "Broj klijenta upisan u trelvanki:", 30, 272, 175));
   kit::ControlDef client = Text("Txtm5", 204, 270, 60, 20);
   client.maxLength = 5;

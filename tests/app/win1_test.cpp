@@ -15,51 +15,6 @@
 #include "settings/settings.h"
 #include "testsupport.h"
 
-// The routines the window's actions call live in other files of the program. While a file
-// is not part of the program yet, do-nothing versions of its routines stand in here (the
-// test looks only at the window, never at what the routines do).
-namespace app {
-#if !__has_include("../../src/app/getparam.cpp")
-void GETPARAM(bool, const std::string&) {}
-#endif
-#if !__has_include("../../src/app/handlers.cpp")
-void POKAZISPREMI2(bool) {}
-void STARIBACKUP() {}
-void BACKUPPRETHODNE() {}
-void LOGMAIL() {}
-void AUTOBACKUP() {}
-void KOPIRANJE() {}
-void GASENJE() {}
-void ZAPISOK() {}
-void PAKIRAJSIFRA() {}
-void MEMSTICK() {}
-void SATIOK() {}
-void DODAJDIR() {}
-void IZBACIDIR() {}
-void SHOWDIR() {}
-void TAKEDROP(const std::vector<std::string>&) {}
-void ENDPATH() {}
-void DAJFAJL() {}
-void OTVORIODREDISTE() {}
-#endif
-#if !__has_include("../../src/app/tray.cpp")
-void TASKER(const std::string&) {}
-void ZAUSTAVI() {}
-void POKRENI() {}
-void PROCESSNOTIFY() {}
-void POKAZI() {}
-void IZLAZ(const std::string&) {}
-bool LaunchRun(const std::string&) { return false; }
-#endif
-#if !__has_include("../../src/app/days.cpp")
-void BIRAJDANE() {}
-void BIRAJPOKRENIDANE() {}
-#endif
-#if !__has_include("../../src/app/about.cpp")
-void ABOUT() {}
-#endif
-}  // namespace app
-
 namespace {
 
 using kit::ControlKind;

@@ -1,0 +1,73 @@
+// The start-up sequence: mode word, service check, start-up log, main window, event loop.
+#include <windows.h>
+
+#include "app/app.h"
+#include "kit/dialogs.h"
+#include "kit/kit.h"
+#include "kit/window.h"
+#include "reporting/reporting.h"
+#include "service/service.h"
+#include "settings/settings.h"
+
+namespace app {
+
+namespace {
+
+std::string& Mode() {
+  static std::string mode;
+  return mode;
+}
+
+std::string BackupLog() { return settings::ProgramFolder() + "\\backup.log"; }
+
+void Log(const std::string& text) { reporting::LOGFILE(BackupLog(), text); }
+
+bool KnownWord(const std::string& word) {
+  return word == "START" || word == "AUTOSTART" || word == "HIDE";
+}
+
+}  // namespace
+
+const std::string& RunMode() { return Mode(); }
+void SetRunMode(const std::string& mode) { Mode() = mode; }
+
+std::string UsageText() {
+  return "START - odmah pokreće backup podataka te automatski isključuje program nakon backupa\r\n"
+         "AUTOSTART - pokreće backup u definirano vrijeme\r\n"
+         "HIDE - ne prikazuje program (za pokretanje kao servis)";
+}
+
+int MAIN(const std::vector<std::string>& args) {
+  // Only the first word counts; a word of blanks is no word.
+  std::string word = args.empty() ? std::string() : kit::Trim(args.front());
+
+  if (word.empty() && service::ISSERVICE(kServiceName) && service::ISRUNNING(kServiceName)) {
+    if (kit::MsgYesNo("KDX Backup radi kao servis.\r\n\r\nŽelite li zaustaviti servis?"))
+      service::STOPSERVICE(kServiceName);
+  }
+
+  DeleteFileW(kit::Wide(BackupLog()).c_str());
+  Log(" ");
+  Log("Početak programa");
+  settings::State().aFileList.clear();
+  word = kit::Upper(word);
+  Log("KDX Backup v" + settings::State().cVersion);
+  DeleteFileW(kit::Wide(settings::CurrentFolder() + "\\updbck.bat").c_str());
+
+  if (!word.empty() && !KnownWord(word)) {
+    kit::MsgBox(UsageText());
+    return 0;
+  }
+  SetRunMode(word);
+
+  Log("Generiram glavni prozor");
+  if (!DefineWin1(word)) return 0;
+  Log("Glavni prozor OK");
+  Log("Generiram glavni timer");
+  Log("Generiram glavni timer OK");
+  Log("Prikazujem glavni prozor");
+  kit::Activate("Win1");
+  return 0;
+}
+
+}  // namespace app

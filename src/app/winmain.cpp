@@ -1,0 +1,15 @@
+// backup.exe: the Windows entry point hands the command-line words to MAIN.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/app.h"
+#include "kit/kit.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; argv && i < count; ++i) args.push_back(kit::Narrow(argv[i]));
+  if (argv) LocalFree(argv);
+  return app::MAIN(args);
+}

@@ -1,0 +1,244 @@
+// The settings store and the option handlers over the real Win1.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "app/app.h"
+#include "kit/kit.h"
+#include "kit/window.h"
+#include "settings/settings.h"
+#include "testsupport.h"
+
+using testsupport::ReadFile;
+
+namespace {
+
+constexpr const char* W = "Win1";
+
+class StoreTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::BoxRecorder quiet;
+    ASSERT_TRUE(app::DefineWin1("AUTOSTART"));
+  }
+  void SetUp() override {
+    settings::UseProgramFolder(dir.path());
+    settings::Settings() = settings::BackupSettings{};
+    kit::DeleteAllItems(W, "grid2");
+  }
+  void TearDown() override { settings::UseProgramFolder(""); }
+
+  void WriteIni(const std::string& body) { testsupport::WriteFile(dir / "Backup.ini", "[Main]\r\n" + body); }
+  std::string Key(const std::string& key) { return settings::ReadIniKey(key); }
+
+  testsupport::TempDir dir;
+  testsupport::BoxRecorder boxes;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, FirstLoadWritesTheDefaultsAndShowsThem) {
+  app::GETPARAM(false, "");
+  EXPECT_EQ(Key("Odrediste"), "C:\\BACKUP");
+  EXPECT_EQ(Key("Rarpath"), "");
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "C:\\BACKUP");
+  EXPECT_EQ(kit::GetText(W, "Txtm4"), "FIRMA: Backup podataka DD.MM.GGGG");
+  EXPECT_EQ(kit::GetText(W, "Text11"), "04");
+  EXPECT_TRUE(kit::GetChecked(W, "labcd8"));
+  EXPECT_FALSE(kit::GetEnabled(W, "butspremi1"));
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Rarpath"), dir.path());
+}
+
+TEST_F(StoreTest, SourceRowsCloseUpAndStopAtFifty) {
+  WriteIni("Dir1=C:\\A\r\nDir3=C:\\C\r\n");
+  app::GETPARAM(false, "");
+  ASSERT_EQ(kit::ItemCount(W, "grid2"), 2);
+  EXPECT_EQ(kit::GetCell(W, "grid2", 2, 1), "C:\\C");
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Dir2"), "C:\\C");
+  EXPECT_EQ(Key("Dir3"), "");
+
+  for (int i = 3; i <= 52; ++i) kit::AddRow(W, "grid2", {"D:\\F" + std::to_string(i)});
+  app::GETPARAM(true);
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 50);
+  EXPECT_EQ(Key("Dir50"), "D:\\F50");
+}
+
+TEST_F(StoreTest, TargetIsShownTrimmed) {
+  app::GETPARAM(false, "");
+  kit::SetText(W, "T_gdje", " E:\\BACKUP ");
+  EXPECT_TRUE(kit::GetEnabled(W, "butspremi1"));
+  app::GETPARAM(true);
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "E:\\BACKUP");
+  EXPECT_EQ(Key("Odrediste"), "E:\\BACKUP");
+}
+
+TEST_F(StoreTest, DrawerFlagAndItsNestedSave) {
+  struct Case {
+    const char* ladica;
+    bool checked;
+    bool nestedSave;
+  } cases[] = {{"", true, false}, {"n", true, false}, {"X", true, false}, {"N", false, true}};
+  for (const Case& c : cases) {
+    kit::SetChecked(W, "labcd8", true);
+    WriteIni(std::string("Ladica=") + c.ladica + "\r\n");
+    settings::Settings() = settings::BackupSettings{};
+    app::GETPARAM(false, "");
+    EXPECT_EQ(kit::GetChecked(W, "labcd8"), c.checked) << c.ladica;
+    // Only the nested save writes the program folder as Rarpath.
+    EXPECT_EQ(Key("Rarpath") == dir.path(), c.nestedSave) << c.ladica;
+    EXPECT_FALSE(kit::GetEnabled(W, "butspremi1"));
+  }
+}
+
+TEST_F(StoreTest, PlainOldPasswordIsUsedAndProtectedAtTheNextSave) {
+  WriteIni("MailPass=stara lozinka\r\n");
+  app::GETPARAM(false, "");
+  EXPECT_EQ(settings::Settings().MailPass, "stara lozinka");
+  EXPECT_EQ(kit::GetText(W, "txtMailPass"), "stara lozinka");
+  EXPECT_EQ(kit::GetTooltip(W, "txtMailPass"), "Password za prijavu na mail server");
+  app::GETPARAM(true);
+  EXPECT_EQ(ReadFile(dir / "Backup.ini").find("stara lozinka"), std::string::npos);
+  EXPECT_EQ(settings::Settings().MailPass, "stara lozinka");
+}
+
+TEST_F(StoreTest, BurnFlagIsNeverTakenFromItsBox) {
+  app::GETPARAM(false, "");
+  kit::SetChecked(W, "check10", true);
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("SnimiCD"), "N");
+  kit::SetChecked(W, "check10", false);
+}
+
+TEST_F(StoreTest, NonNumericPositionsSelectNothing) {
+  WriteIni("BrisiGDkoliko=abc\r\nCDR=x1\r\nBrisiGD=D\r\n");
+  app::GETPARAM(false, "");
+  EXPECT_EQ(kit::GetPosition(W, "combo1"), 0);
+  EXPECT_EQ(settings::State().nBurnerDevice, 0);
+  WriteIni("BrisiGDkoliko=3\r\n");
+  app::GETPARAM(false, "");
+  EXPECT_EQ(kit::GetPosition(W, "combo1"), 3);
+}
+
+TEST_F(StoreTest, MissingCopyKeyLeavesTheBoxAndTheNextSaveWritesN) {
+  WriteIni("Odrediste=C:\\X\r\n");
+  app::GETPARAM(false, "");
+  EXPECT_EQ(settings::Settings().Kopiranje, "");
+  EXPECT_FALSE(kit::GetChecked(W, "check5"));
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Kopiranje"), "N");
+}
+
+TEST_F(StoreTest, CheckBoxHandlersFollowTheirBoxes) {
+  app::GETPARAM(false, "");
+  struct Case {
+    const char* box;
+    std::vector<const char*> enabled;
+    std::string settings::BackupSettings::*field;
+  } cases[] = {
+      {"check1", {"Txtbrisi"}, nullptr},
+      {"check2", {"combo1"}, nullptr},
+      {"check3", {"txtMailServer", "txtMailPass", "Txtm4", "butm1", "check14", "labm1"}, nullptr},
+      {"check4", {"Text11", "Text12"}, &settings::BackupSettings::AutoBackup},
+      {"check5", {}, &settings::BackupSettings::Kopiranje},
+      {"check6", {}, &settings::BackupSettings::Gasenje},
+      {"checkZapisok", {}, &settings::BackupSettings::ZapisOK},
+      {"check55", {}, &settings::BackupSettings::PakirajSifra},
+  };
+  for (const Case& c : cases) {
+    for (bool on : {true, false}) {
+      kit::SetChecked(W, c.box, on);
+      for (const char* ctl : c.enabled) EXPECT_EQ(kit::GetEnabled(W, ctl), on) << c.box << ctl;
+      if (c.field) EXPECT_EQ(settings::Settings().*(c.field), on ? "D" : "N") << c.box;
+    }
+  }
+  kit::SetChecked(W, "check3", false);
+  for (const char* ctl : {"labm1a", "labm1b", "labm1c", "labm5", "Txtm5"})
+    EXPECT_TRUE(kit::GetEnabled(W, ctl)) << ctl;
+  kit::SetChecked(W, "check7", true);
+  EXPECT_TRUE(kit::GetVisible(W, "btnstick"));
+  kit::SetChecked(W, "check7", false);
+  EXPECT_FALSE(kit::GetVisible(W, "btnstick"));
+}
+
+TEST_F(StoreTest, ScheduledTimeCheck) {
+  app::GETPARAM(false, "");
+  struct Case {
+    const char* hour;
+    const char* minute;
+    const char* hourAfter;
+    const char* minuteAfter;
+    const char* message;
+  } cases[] = {
+      {"7", "", "07", "00", nullptr},
+      {"24", "00", "24", "00", "Krivo upisani sati:24"},
+      {"04", "75", "04", "75", "Krivo upisane minute:75"},
+      {"-1", "00", "-1", "00", "Krivo upisani sati:-1"},
+      {"ab", "5", "ab", "05", nullptr},
+  };
+  kit::SetChecked(W, "check4", true);
+  for (const Case& c : cases) {
+    kit::SetText(W, "Text11", c.hour);
+    kit::SetText(W, "Text12", c.minute);
+    size_t before = boxes.boxes().size();
+    app::SATIOK();
+    EXPECT_EQ(kit::GetText(W, "Text11"), c.hourAfter);
+    EXPECT_EQ(kit::GetText(W, "Text12"), c.minuteAfter);
+    if (c.message) {
+      ASSERT_EQ(boxes.boxes().size(), before + 1) << c.hour;
+      EXPECT_EQ(boxes.boxes().back().text, c.message);
+    } else {
+      EXPECT_EQ(boxes.boxes().size(), before) << c.hour;
+    }
+  }
+  kit::SetChecked(W, "check4", false);
+  kit::SetText(W, "Text11", "7");
+  app::SATIOK();
+  EXPECT_EQ(kit::GetText(W, "Text11"), "7");
+}
+
+TEST_F(StoreTest, SaveButtonRules) {
+  app::GETPARAM(false, "");
+  kit::SetText(W, "Textpokreni", "C:\\run.bat");
+  EXPECT_FALSE(kit::GetEnabled(W, "butspremi2"));
+  kit::SetText(W, "txtMailServer", "smtp.example.com");
+  EXPECT_TRUE(kit::GetEnabled(W, "butspremi2"));
+  kit::SetPosition(W, "Tab_1", 3);
+  EXPECT_FALSE(kit::GetEnabled(W, "butspremi2"));
+  EXPECT_EQ(Key("Mailserver"), "smtp.example.com");
+  kit::SetPosition(W, "Tab_1", 1);
+}
+
+TEST_F(StoreTest, FolderListActions) {
+  app::GETPARAM(false, "");
+  // A cancelled folder dialog adds nothing.
+  boxes.Answer(1, "");
+  app::DODAJDIR();
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 0);
+  boxes.Answer(1, "C:\\Podaci");
+  app::DODAJDIR();
+  EXPECT_EQ(Key("Dir1"), "C:\\Podaci");
+  app::TAKEDROP({"C:\\a.txt", "D:\\Mapa", "E:\\b.doc"});
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 4);
+  EXPECT_EQ(Key("Dir4"), "E:\\b.doc");
+  EXPECT_FALSE(kit::GetEnabled(W, "butspremi1"));
+
+  kit::SetPosition(W, "grid2", 0);
+  app::IZBACIDIR();
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 4);
+  kit::SetPosition(W, "grid2", 2);
+  app::IZBACIDIR();
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 3);
+  EXPECT_EQ(kit::GetCell(W, "grid2", 2, 1), "D:\\Mapa");
+
+  boxes.Answer(1, "  F:\\Novi  ");
+  app::ENDPATH();
+  EXPECT_EQ(Key("Odrediste"), "F:\\Novi");
+
+  kit::SetText(W, "T_gdje", "C:\\Ciljna mapa\" /root,C:\\");
+  app::OTVORIODREDISTE();
+  const kit::BoxRequest& shell = boxes.boxes().back();
+  EXPECT_EQ(shell.kind, "SHELL");
+  EXPECT_EQ(shell.text, "\"C:\\Ciljna mapa /root,C:\\\"");
+}
