@@ -16,13 +16,7 @@ constexpr const char* kWebAddress = "https://www.example.com/";
 constexpr const char* kMail = "podrska@example.com";
 
 kit::ControlDef Label(const char* name, int x, int y, const std::string& caption) {
-  kit::ControlDef c;
-  c.kind = kit::ControlKind::Label;
-  c.name = name;
-  c.x = x;
-  c.y = y;
-  c.caption = caption;
-  return c;
+  return kit::MakeControl(kit::ControlKind::Label, name, caption, x, y);
 }
 
 }  // namespace
@@ -55,27 +49,13 @@ void ABOUT() {
 
   kit::ControlDef mail = Label("lab4", 100, 112, std::string("e-mail: ") + kMail);
 
-  kit::ControlDef update;
-  update.kind = kit::ControlKind::Button;
-  update.name = "but2";
-  update.x = 15;
-  update.y = 30;
-  update.width = 60;
-  update.height = 80;
-  update.caption = "Update";
+  kit::ControlDef update = kit::MakeControl(kit::ControlKind::Button, "but2", "Update", 15, 30, 60, 80);
   update.icon = "slika2";
   update.ownerDrawn = true;
   // The click opens the online update window (UPDATE) once the update is part of the
   // program; until then the button does nothing.
 
-  kit::ControlDef ok;
-  ok.kind = kit::ControlKind::Button;
-  ok.name = "but1";
-  ok.x = 240;
-  ok.y = 160;
-  ok.width = 100;
-  ok.height = 30;
-  ok.caption = "OK";
+  kit::ControlDef ok = kit::MakeControl(kit::ControlKind::Button, "but1", "OK", 240, 160, 100, 30);
   ok.onClick = [] { kit::Release(kWindow); };
 
   kit::ControlDef line;

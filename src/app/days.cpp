@@ -39,23 +39,14 @@ kit::WindowDef DayDialog(const std::string& title) {
 }
 
 kit::ControlDef DayBox(int digit, const char* caption, int row, const std::string& stored) {
-  kit::ControlDef c;
-  c.kind = kit::ControlKind::CheckBox;
-  c.name = "chkDani" + std::to_string(digit);
-  c.x = 10;
-  c.y = row;
-  c.caption = caption;
+  kit::ControlDef c =
+      kit::MakeControl(kit::ControlKind::CheckBox, "chkDani" + std::to_string(digit), caption, 10, row);
   c.checked = stored.empty() || stored.find(char('0' + digit)) != std::string::npos;
   return c;
 }
 
 kit::ControlDef SaveButton(int row, kit::Action action) {
-  kit::ControlDef c;
-  c.kind = kit::ControlKind::Button;
-  c.name = "btnspremi";
-  c.x = 30;
-  c.y = row;
-  c.caption = "Spremi";
+  kit::ControlDef c = kit::MakeControl(kit::ControlKind::Button, "btnspremi", "Spremi", 30, row);
   c.onClick = std::move(action);
   return c;
 }
@@ -64,12 +55,7 @@ kit::ControlDef SaveButton(int row, kit::Action action) {
 // the box back to its resting state. That set-back is a change of its own and runs the
 // action again; the guard keeps that nested run from repeating the row update.
 kit::ControlDef AllOrNoneBox(const char* name, int x, bool rest) {
-  kit::ControlDef c;
-  c.kind = kit::ControlKind::CheckBox;
-  c.name = name;
-  c.x = x;
-  c.y = 160;
-  c.width = 15;
+  kit::ControlDef c = kit::MakeControl(kit::ControlKind::CheckBox, name, "", x, 160, 15);
   c.checked = rest;
   c.onChange = [name = std::string(name), rest] {
     static bool busy = false;
@@ -114,13 +100,7 @@ void BIRAJPOKRENIDANE() {
   if (stored.empty()) stored = kAllDays;
 
   kit::WindowDef w = DayDialog("Dani backupa");
-  kit::ControlDef grid;
-  grid.kind = kit::ControlKind::Grid;
-  grid.name = "grid_dani";
-  grid.x = 10;
-  grid.y = 10;
-  grid.width = 135;
-  grid.height = 150;
+  kit::ControlDef grid = kit::MakeControl(kit::ControlKind::Grid, "grid_dani", "", 10, 10, 135, 150);
   grid.headers = {"Vrsta"};
   grid.columnWidths = {130};
   grid.rowCheckBoxes = true;

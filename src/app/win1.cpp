@@ -17,19 +17,6 @@ namespace app {
 
 namespace win1 {
 
-kit::ControlDef Control(kit::ControlKind kind, const std::string& name, const std::string& caption,
-                        int x, int y, int width, int height) {
-  kit::ControlDef def;
-  def.kind = kind;
-  def.name = name;
-  def.caption = caption;
-  def.x = x;
-  def.y = y;
-  def.width = width;
-  def.height = height;
-  return def;
-}
-
 kit::ControlDef OnPage(int page, kit::ControlDef def) {
   def.tab = kTab;
   def.page = page;
@@ -52,7 +39,6 @@ kit::Action ThenEdited(void (*first)()) {
 namespace {
 
 using kit::ControlKind;
-using win1::Control;
 
 constexpr const char* kTitle = "KDX Backup podataka";
 
@@ -86,16 +72,16 @@ std::vector<kit::MenuItemDef> TrayMenu() {
 }
 
 void AddPictures(std::vector<kit::ControlDef>& controls) {
-  kit::ControlDef img2 = Control(ControlKind::Image, "img2", "", 306, 0, 130, 54);
+  kit::ControlDef img2 = MakeControl(ControlKind::Image, "img2", "", 306, 0, 130, 54);
   img2.bitmap = "bckup";
   controls.push_back(std::move(img2));
-  kit::ControlDef img1 = Control(ControlKind::Image, "img1", "", 0, 0, 306, 54);
+  kit::ControlDef img1 = MakeControl(ControlKind::Image, "img1", "", 0, 0, 306, 54);
   img1.bitmap = "kdx";
   controls.push_back(std::move(img1));
 }
 
 kit::ControlDef TabControl() {
-  kit::ControlDef tab = Control(ControlKind::Tab, win1::kTab, "", 10, 60, 420, 300);
+  kit::ControlDef tab = MakeControl(ControlKind::Tab, win1::kTab, "", 10, 60, 420, 300);
   tab.pages = {"&1: Datoteke", "&2: Opcije", "&3: Mail", "&4: CD/DVD"};
   tab.font = {"MS Sans serif", 9};
   // Another page: every setting is saved and read back at once.
@@ -104,19 +90,19 @@ kit::ControlDef TabControl() {
 }
 
 void AddBelowTabs(std::vector<kit::ControlDef>& controls) {
-  kit::ControlDef start = Control(ControlKind::Button, "button1", "Start", 260, 370, 140, 40);
+  kit::ControlDef start = MakeControl(ControlKind::Button, "button1", "Start", 260, 370, 140, 40);
   start.font.bold = true;
   start.onClick = [] { LaunchRun(""); };
   controls.push_back(std::move(start));
 
   // Hidden for good and checked: a run always writes its detailed log lines.
-  kit::ControlDef log = Control(ControlKind::CheckBox, "checklog", "Detaljni log", 10, 360, 135, 28);
+  kit::ControlDef log = MakeControl(ControlKind::CheckBox, "checklog", "Detaljni log", 10, 360, 135, 28);
   log.tooltip = "Generira detaljni log u datoteku backup.log";
   log.checked = true;
   controls.push_back(std::move(log));
 
-  controls.push_back(Control(ControlKind::Label, "labpomoc", "F1-pomoć", 10, 385, 250, 24));
-  controls.push_back(Control(ControlKind::Label, "labversion",
+  controls.push_back(MakeControl(ControlKind::Label, "labpomoc", "F1-pomoć", 10, 385, 250, 24));
+  controls.push_back(MakeControl(ControlKind::Label, "labversion",
                              "KDX Backup v" + settings::State().cVersion, 10, 400, 250, 24));
 }
 

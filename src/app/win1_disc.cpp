@@ -20,45 +20,45 @@ void Add(std::vector<kit::ControlDef>& controls, kit::ControlDef def) {
 
 void Label(std::vector<kit::ControlDef>& controls, const std::string& name,
            const std::string& caption, int x, int y, int width, int height = 20) {
-  Add(controls, Control(ControlKind::Label, name, caption, x, y, width, height));
+  Add(controls, MakeControl(ControlKind::Label, name, caption, x, y, width, height));
 }
 
 }  // namespace
 
 void AddDiscPage(std::vector<kit::ControlDef>& controls, const std::string& burnDaysCaption) {
-  Add(controls, Control(ControlKind::CheckBox, "check10", "Snimanje na CD/DVD ", 20, 30, 140, 28));
+  Add(controls, MakeControl(ControlKind::CheckBox, "check10", "Snimanje na CD/DVD ", 20, 30, 140, 28));
 
-  kit::ControlDef days = Control(ControlKind::Button, "btnDani", burnDaysCaption, 240, 32, 150, 20);
+  kit::ControlDef days = MakeControl(ControlKind::Button, "btnDani", burnDaysCaption, 240, 32, 150, 20);
   days.onClick = [] { BIRAJDANE(); };
   Add(controls, std::move(days));
 
   Label(controls, "labcd1", "Uređaj:", 30, 62, 50, 24);
-  kit::ControlDef device = Control(ControlKind::ComboBox, "combo2", "", 80, 60, 310);
+  kit::ControlDef device = MakeControl(ControlKind::ComboBox, "combo2", "", 80, 60, 310);
   device.listHeight = 100;
   Add(controls, std::move(device));
 
-  kit::ControlDef status = Control(ControlKind::Label, "labcd2", "Status:", 30, 90, 50, 20);
+  kit::ControlDef status = MakeControl(ControlKind::Label, "labcd2", "Status:", 30, 90, 50, 20);
   status.font.bold = true;
   Add(controls, std::move(status));
   Label(controls, "labcd3", "-", 80, 90, 100);
   Label(controls, "labcd4", "MCDB:", 210, 90, 50);
   Label(controls, "labcd5", "-", 260, 90, 120, 18);
 
-  Add(controls, Control(ControlKind::Frame, "FRAME2", "Opis uređaja", 20, 120, 370, 70));
+  Add(controls, MakeControl(ControlKind::Frame, "FRAME2", "Opis uređaja", 20, 120, 370, 70));
   Label(controls, "labcd6", "Uređaj je snimač:", 30, 140, 110);
   Label(controls, "labcd7", "-", 140, 140, 50);
   Label(controls, "labcd10", "Brzina pisanja:", 230, 140, 110);
   Label(controls, "labcd11", "-", 320, 140, 50);
 
   kit::ControlDef tray =
-      Control(ControlKind::CheckBox, "labcd8", "otvori ladicu nakon snimanja", 30, 158, 190, 20);
+      MakeControl(ControlKind::CheckBox, "labcd8", "otvori ladicu nakon snimanja", 30, 158, 190, 20);
   tray.checked = true;
   tray.onChange = [] { GETPARAM(true); };
   Add(controls, std::move(tray));
   Label(controls, "labcd12", "Brzina čitanja:", 230, 160, 90);
   Label(controls, "labcd13", "-", 320, 160, 50);
 
-  Add(controls, Control(ControlKind::Frame, "FRAME3", "Opis medija", 20, 190, 180, 90));
+  Add(controls, MakeControl(ControlKind::Frame, "FRAME3", "Opis medija", 20, 190, 180, 90));
   Label(controls, "labcd14", "Medij spreman:", 30, 210, 110);
   Label(controls, "labcd15", "-", 140, 210, 50);
   Label(controls, "labcd18", "Vrsta medija:", 30, 230, 110);
@@ -66,15 +66,15 @@ void AddDiscPage(std::vector<kit::ControlDef>& controls, const std::string& burn
   Label(controls, "labcd16", "Brzina pisanja:", 30, 250, 110);
   Label(controls, "labcd17", "-", 140, 250, 50);
 
-  kit::ControlDef refresh = Control(ControlKind::Button, "butref", "", 320, 200, 60, 60);
+  kit::ControlDef refresh = MakeControl(ControlKind::Button, "butref", "", 320, 200, 60, 60);
   refresh.ownerDrawn = true;
   refresh.icon = "slref";
   Add(controls, std::move(refresh));
-  Add(controls, Control(ControlKind::Button, "butlog", "Log", 320, 260, 60, 20));
+  Add(controls, MakeControl(ControlKind::Button, "butlog", "Log", 320, 260, 60, 20));
 
-  Add(controls, Control(ControlKind::Frame, "FRAME4", "Ladica", 210, 190, 100, 90));
-  Add(controls, Control(ControlKind::Button, "butotv", "Otvori", 220, 210, 80, 30));
-  Add(controls, Control(ControlKind::Button, "butzat", "Zatvori", 220, 240, 80, 30));
+  Add(controls, MakeControl(ControlKind::Frame, "FRAME4", "Ladica", 210, 190, 100, 90));
+  Add(controls, MakeControl(ControlKind::Button, "butotv", "Otvori", 220, 210, 80, 30));
+  Add(controls, MakeControl(ControlKind::Button, "butzat", "Zatvori", 220, 240, 80, 30));
 }
 
 }  // namespace app::win1

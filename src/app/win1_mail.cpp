@@ -23,14 +23,14 @@ void Add(std::vector<kit::ControlDef>& controls, kit::ControlDef def) {
 
 kit::ControlDef Label(const std::string& name, const std::string& caption, int x, int y, int width,
                       const std::string& tooltip = "") {
-  kit::ControlDef def = Control(ControlKind::Label, name, caption, x, y, width, 24);
+  kit::ControlDef def = MakeControl(ControlKind::Label, name, caption, x, y, width, 24);
   def.tooltip = tooltip;
   return def;
 }
 
 kit::ControlDef Text(const std::string& name, int x, int y, int width, int height,
                      const std::string& tooltip = "") {
-  kit::ControlDef def = Control(ControlKind::TextBox, name, "", x, y, width, height);
+  kit::ControlDef def = MakeControl(ControlKind::TextBox, name, "", x, y, width, height);
   def.tooltip = tooltip;
   def.onChange = Edited();
   return def;
@@ -39,12 +39,12 @@ kit::ControlDef Text(const std::string& name, int x, int y, int width, int heigh
 }  // namespace
 
 void AddMailPage(std::vector<kit::ControlDef>& controls) {
-  kit::ControlDef send = Control(ControlKind::CheckBox, "check3", "Pošalji log na mail", 20, 30, 120, 28);
+  kit::ControlDef send = MakeControl(ControlKind::CheckBox, "check3", "Pošalji log na mail", 20, 30, 120, 28);
   send.tooltip = "Nakon backupa pošalji log na mail.";
   send.onChange = ThenEdited(LOGMAIL);
   Add(controls, std::move(send));
 
-  Add(controls, Control(ControlKind::Frame, "FRAME1", "Parametri za slanje maila", 20, 60, 370, 180));
+  Add(controls, MakeControl(ControlKind::Frame, "FRAME1", "Parametri za slanje maila", 20, 60, 370, 180));
   Add(controls, Label("labm1", "Mail server:", 30, 92, 84, kServerTip));
   Add(controls, Text("txtMailServer", 114, 90, 160, 24, kServerTip));
   Add(controls, Label("labm1a", "Port:", 290, 92, 50, "Port mail servera (def:25)"));
@@ -66,12 +66,12 @@ void AddMailPage(std::vector<kit::ControlDef>& controls) {
                       "firmu gdje se radi backup"));
   Add(controls, Text("Txtm4", 114, 205, 260, 24));
 
-  kit::ControlDef onError = Control(ControlKind::CheckBox, "check14",
+  kit::ControlDef onError = MakeControl(ControlKind::CheckBox, "check14",
                                     "mail pošalji samo u slučaju greške", 30, 240, 210, 28);
   onError.onChange = Edited();
   Add(controls, std::move(onError));
 
-  kit::ControlDef testMail = Control(ControlKind::Button, "butm1", "Test mail", 270, 240, 100, 20);
+  kit::ControlDef testMail = MakeControl(ControlKind::Button, "butm1", "Test mail", 270, 240, 100, 20);
   testMail.onClick = [] { mail::TESTMAIL(); };
   Add(controls, std::move(testMail));
   Add(controls, Label("labm5", "Broj klijenta upisan u trelvanki:", 30, 272, 175));
@@ -79,7 +79,7 @@ void AddMailPage(std::vector<kit::ControlDef>& controls) {
   client.maxLength = 5;
   Add(controls, std::move(client));
 
-  kit::ControlDef save = Control(ControlKind::Button, "butspremi3", "Spremi", 330, 270, 60, 20);
+  kit::ControlDef save = MakeControl(ControlKind::Button, "butspremi3", "Spremi", 330, 270, 60, 20);
   save.enabled = false;
   save.onClick = [] { GETPARAM(true); };
   Add(controls, std::move(save));

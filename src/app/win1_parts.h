@@ -11,9 +11,7 @@ namespace app::win1 {
 constexpr const char* kWindow = "Win1";
 constexpr const char* kTab = "Tab_1";
 
-// One control; -1 leaves the kit's default size for its kind.
-kit::ControlDef Control(kit::ControlKind kind, const std::string& name, const std::string& caption,
-                        int x, int y, int width = -1, int height = -1);
+using kit::MakeControl;
 // The same control on a page of Tab_1 (place relative to the tab control).
 kit::ControlDef OnPage(int page, kit::ControlDef def);
 

@@ -5,6 +5,19 @@
 
 namespace kit {
 
+ControlDef MakeControl(ControlKind kind, const std::string& name, const std::string& caption,
+                       int x, int y, int width, int height) {
+  ControlDef def;
+  def.kind = kind;
+  def.name = name;
+  def.caption = caption;
+  def.x = x;
+  def.y = y;
+  def.width = width;
+  def.height = height;
+  return def;
+}
+
 namespace {
 
 // The control with its window, kept alive while a setter's action runs.

@@ -155,6 +155,11 @@ struct WindowDef {
   std::vector<ControlDef> controls;
 };
 
+// One control of a definition: kind, name, caption and place; -1 leaves the kit's default
+// size for its kind. The other fields are set on the result.
+ControlDef MakeControl(ControlKind kind, const std::string& name, const std::string& caption,
+                       int x, int y, int width = -1, int height = -1);
+
 // ---- windows ----
 // Builds the window and its controls (not shown yet). No change action runs here.
 // False when a window of that name exists already or the window cannot be created.

@@ -16,19 +16,6 @@ namespace testwin1 {
 
 namespace {
 
-kit::ControlDef Control(kit::ControlKind kind, const char* name, int x, int y, int w, int h,
-                        const char* caption = "") {
-  kit::ControlDef c;
-  c.kind = kind;
-  c.name = name;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.caption = caption;
-  return c;
-}
-
 struct Pending {
   std::string window;
   std::function<void()> act;
@@ -80,17 +67,17 @@ void Ensure() {
   w.trayIcon = "slika2";
   w.trayTooltip = "KDX Backup podataka v1.83";
   w.timers = {{"Timer1", 10000, true, [] { app::TASKER(""); }}};
-  kit::ControlDef hour = Control(kit::ControlKind::TextBox, "Text11", 164, 32, 30, 20);
+  kit::ControlDef hour = kit::MakeControl(kit::ControlKind::TextBox, "Text11", "", 164, 32, 30, 20);
   hour.maxLength = 2;
-  kit::ControlDef minute = Control(kit::ControlKind::TextBox, "Text12", 204, 32, 30, 20);
+  kit::ControlDef minute = kit::MakeControl(kit::ControlKind::TextBox, "Text12", "", 204, 32, 30, 20);
   minute.maxLength = 2;
-  kit::ControlDef start = Control(kit::ControlKind::Button, "button1", 260, 370, 140, 40, "Start");
+  kit::ControlDef start = kit::MakeControl(kit::ControlKind::Button, "button1", "Start", 260, 370, 140, 40);
   start.font.bold = true;
   w.controls = {
       hour,
       minute,
-      Control(kit::ControlKind::Button, "btnPokreniDani", 270, 70, 130, 20, "Svaki dan"),
-      Control(kit::ControlKind::Button, "btnDani", 240, 100, 150, 20, "Svaki dan"),
+      kit::MakeControl(kit::ControlKind::Button, "btnPokreniDani", "Svaki dan", 270, 70, 130, 20),
+      kit::MakeControl(kit::ControlKind::Button, "btnDani", "Svaki dan", 240, 100, 150, 20),
       start,
   };
   kit::DefineWindow(w);
