@@ -8,17 +8,17 @@
 
 namespace kit {
 
-// One owned GDI object, deleted with its owner.
-template <typename H>
-class GdiObject {
+// One owned handle, released with its owner by `Release`.
+template <typename H, typename Release>
+class Owned {
  public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  GdiObject(GdiObject&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
-  GdiObject& operator=(GdiObject&& o) noexcept {
+  Owned() = default;
+  explicit Owned(H h) : h_(h) {}
+  ~Owned() { Reset(); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Owned(Owned&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+  Owned& operator=(Owned&& o) noexcept {
     if (this != &o) {
       Reset();
       h_ = o.h_;
@@ -27,7 +27,7 @@ class GdiObject {
     return *this;
   }
   void Reset() {
-    if (h_) DeleteObject(h_);
+    if (h_) Release()(h_);
     h_ = nullptr;
   }
   H get() const { return h_; }
@@ -36,35 +36,19 @@ class GdiObject {
  private:
   H h_ = nullptr;
 };
+
+struct DeleteGdiObject {
+  void operator()(HGDIOBJ h) const { DeleteObject(h); }
+};
+struct DestroyIconHandle {
+  void operator()(HICON h) const { DestroyIcon(h); }
+};
+
+template <typename H>
+using GdiObject = Owned<H, DeleteGdiObject>;
 using Bitmap = GdiObject<HBITMAP>;
 using Brush = GdiObject<HBRUSH>;
-
-class Icon {
- public:
-  Icon() = default;
-  explicit Icon(HICON h) : h_(h) {}
-  ~Icon() { Reset(); }
-  Icon(const Icon&) = delete;
-  Icon& operator=(const Icon&) = delete;
-  Icon(Icon&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
-  Icon& operator=(Icon&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      h_ = o.h_;
-      o.h_ = nullptr;
-    }
-    return *this;
-  }
-  void Reset() {
-    if (h_) DestroyIcon(h_);
-    h_ = nullptr;
-  }
-  HICON get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  HICON h_ = nullptr;
-};
+using Icon = Owned<HICON, DestroyIconHandle>;
 
 // Resources of the running program by name; a missing one gives an empty object.
 Bitmap LoadBitmapNamed(const std::string& name);
