@@ -1,6 +1,4 @@
 // The scheduler tick, the two scheduler switches, hiding to the tray and the exit handler.
-#include <windows.h>
-
 #include <cstdio>
 #include <utility>
 
@@ -85,7 +83,7 @@ void PROCESSNOTIFY() {
   kit::Restore(kMain);
   kit::Show(kMain);
   // Coming back from the tray the window is brought in front; "Pokaži" does not do this.
-  if (HWND h = static_cast<HWND>(kit::Handle(kMain))) SetForegroundWindow(h);
+  kit::BringToFront(kMain);
   state.lHiddenInTray = false;
 }
 

@@ -381,6 +381,10 @@ void Restore(const std::string& window) {
   if (auto w = FindWindowNamed(window); w && !w->def.neverShown) ShowWindow(w->hwnd, SW_RESTORE);
 }
 
+void BringToFront(const std::string& window) {
+  if (auto w = FindWindowNamed(window); w && !w->def.neverShown) SetForegroundWindow(w->hwnd);
+}
+
 void Minimize(const std::string& window) {
   if (auto w = FindWindowNamed(window); w && !w->def.neverShown) ShowWindow(w->hwnd, SW_MINIMIZE);
 }

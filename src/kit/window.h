@@ -175,6 +175,7 @@ bool IsDefined(const std::string& window);
 void Show(const std::string& window);
 void Hide(const std::string& window);
 void Restore(const std::string& window);
+void BringToFront(const std::string& window);
 void Minimize(const std::string& window);
 void Center(const std::string& window);
 bool IsVisible(const std::string& window);
