@@ -6,6 +6,8 @@
 #include "kit/kit.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Tests of the whole program hand it a clock of their own through the environment.
+  kit::UseClockFromEnvironment();
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;

@@ -2,14 +2,23 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "events.h"
+#include "wait.h"
 
 namespace kit {
 
 namespace {
 
-bool gFixed = false;
-int64_t gFixedTicks = 0;  // 100 ns units since 1601, as FILETIME counts
+enum class Mode { Real, Fixed, Scaled };
+Mode gMode = Mode::Real;
+int64_t gFixedTicks = 0;    // 100 ns units since 1601, as FILETIME counts
+int64_t gFixedElapsed = 0;  // ms, moves with the fixed clock
+// Scaled clock: wall ticks at the moment it was set, the real tick count then, the factor.
+int64_t gScaledStart = 0;
+ULONGLONG gScaledTick0 = 0;
+double gFactor = 1.0;
 
 int64_t ToTicks(const SYSTEMTIME& st) {
   FILETIME ft;
@@ -24,27 +33,7 @@ SYSTEMTIME FromTicks(int64_t ticks) {
   return st;
 }
 
-DateTime FromSystemTime(const SYSTEMTIME& st) {
-  return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wDayOfWeek};
-}
-
-}  // namespace
-
-DateTime Now() {
-  if (gFixed) return FromSystemTime(FromTicks(gFixedTicks));
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  return FromSystemTime(st);
-}
-
-int64_t NowSeconds() {
-  if (gFixed) return gFixedTicks / 10000000;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  return ToTicks(st) / 10000000;
-}
-
-void SetClock(const DateTime& at) {
+SYSTEMTIME ToSystemTime(const DateTime& at) {
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(at.year);
   st.wMonth = static_cast<WORD>(at.month);
@@ -52,29 +41,96 @@ void SetClock(const DateTime& at) {
   st.wHour = static_cast<WORD>(at.hour);
   st.wMinute = static_cast<WORD>(at.minute);
   st.wSecond = static_cast<WORD>(at.second);
-  gFixedTicks = ToTicks(st);
-  gFixed = true;
+  return st;
 }
 
-void AdvanceClock(int64_t seconds) { gFixedTicks += seconds * 10000000; }
+DateTime FromSystemTime(const SYSTEMTIME& st) {
+  return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wDayOfWeek};
+}
 
-void UseRealClock() { gFixed = false; }
+int64_t ScaledElapsed() {
+  return static_cast<int64_t>(static_cast<double>(GetTickCount64() - gScaledTick0) * gFactor);
+}
 
-bool ClockIsFixed() { return gFixed; }
+int64_t CurrentTicks() {
+  switch (gMode) {
+    case Mode::Fixed: return gFixedTicks;
+    case Mode::Scaled: return gScaledStart + ScaledElapsed() * 10000;
+    case Mode::Real: break;
+  }
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return ToTicks(st);
+}
+
+}  // namespace
+
+DateTime Now() {
+  if (gMode == Mode::Real) {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return FromSystemTime(st);
+  }
+  return FromSystemTime(FromTicks(CurrentTicks()));
+}
+
+int64_t NowSeconds() { return CurrentTicks() / 10000000; }
+
+int64_t ElapsedMs() {
+  switch (gMode) {
+    case Mode::Fixed: return gFixedElapsed;
+    case Mode::Scaled: return ScaledElapsed();
+    case Mode::Real: break;
+  }
+  return static_cast<int64_t>(GetTickCount64());
+}
+
+void SetClock(const DateTime& at) {
+  gFixedTicks = ToTicks(ToSystemTime(at));
+  gMode = Mode::Fixed;
+}
+
+void AdvanceClock(int64_t seconds) {
+  gFixedTicks += seconds * 10000000;
+  gFixedElapsed += seconds * 1000;
+}
+
+void AdvanceClockMs(int64_t milliseconds) {
+  gFixedTicks += milliseconds * 10000;
+  gFixedElapsed += milliseconds;
+}
+
+void UseRealClock() { gMode = Mode::Real; }
+
+bool ClockIsFixed() { return gMode == Mode::Fixed; }
+
+void SetScaledClock(const DateTime& at, double factor) {
+  gScaledStart = ToTicks(ToSystemTime(at));
+  gScaledTick0 = GetTickCount64();
+  gFactor = factor > 0 ? factor : 1.0;
+  gMode = Mode::Scaled;
+}
+
+bool UseClockFromEnvironment() {
+  wchar_t buf[128];
+  DWORD n = GetEnvironmentVariableW(L"BACKUP_TEST_CLOCK", buf, 128);
+  if (n == 0 || n >= 128) return false;
+  DateTime at;
+  double factor = 1.0;
+  int got = swscanf(buf, L"%d-%d-%d %d:%d:%d*%lf", &at.year, &at.month, &at.day, &at.hour,
+                    &at.minute, &at.second, &factor);
+  if (got < 6) return false;
+  SetScaledClock(at, got == 7 ? factor : 1.0);
+  return true;
+}
 
 void Wait(unsigned milliseconds) {
-  if (gFixed) {
-    gFixedTicks += static_cast<int64_t>(milliseconds) * 10000;
+  if (gMode == Mode::Fixed) {
+    AdvanceClockMs(milliseconds);
     DoEvents();
     return;
   }
-  ULONGLONG end = GetTickCount64() + milliseconds;
-  for (;;) {
-    DoEvents();
-    ULONGLONG now = GetTickCount64();
-    if (now >= end) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-  }
+  WaitFor(milliseconds, milliseconds < 100 ? milliseconds : 100);
 }
 
 }  // namespace kit

@@ -16,11 +16,24 @@ DateTime Now();
 // Seconds since 1601-01-01 of Now(), for elapsed-time arithmetic.
 int64_t NowSeconds();
 
+// Milliseconds of elapsed time since an arbitrary start, for limits and watchdogs. Real:
+// the system's tick count, so setting the wall clock does not move it. Fixed: moves with
+// AdvanceClock and Wait only. Scaled: the real ticks times the factor.
+int64_t ElapsedMs();
+
 // Test seams: a fixed clock that moves only when advanced.
 void SetClock(const DateTime& at);
 void AdvanceClock(int64_t seconds);
+void AdvanceClockMs(int64_t milliseconds);
 void UseRealClock();
 bool ClockIsFixed();
+// A running clock that starts at `at` and goes `factor` times as fast as real time (tests
+// of whole processes: a watchdog of two hours passes in seconds). The program takes it
+// from the environment variable BACKUP_TEST_CLOCK ("YYYY-MM-DD hh:mm:ss" or
+// "YYYY-MM-DD hh:mm:ss*factor") when it starts; see UseClockFromEnvironment.
+void SetScaledClock(const DateTime& at, double factor);
+// Reads BACKUP_TEST_CLOCK once; true when it held a clock and that clock is now in use.
+bool UseClockFromEnvironment();
 
 // Waits the given milliseconds while letting pending window events run; with a fixed clock
 // the clock is advanced instead and the wait is only a pass over pending events.

@@ -5,4 +5,5 @@
 #include "events.h"
 #include "msgbox.h"
 #include "text.h"
+#include "wait.h"
 #include "window.h"

@@ -1,0 +1,36 @@
+#include "wait.h"
+
+#include <windows.h>
+
+#include "clock.h"
+#include "events.h"
+
+namespace kit {
+
+WaitEnd WaitUntil(const std::function<bool()>& done, const WaitOptions& options) {
+  const int64_t start = ElapsedMs();
+  for (;;) {
+    DoEvents();
+    if (QuitRequested()) return WaitEnd::Quit;
+    if (done && done()) return WaitEnd::Done;
+    const int64_t spent = ElapsedMs() - start;
+    if (options.limitMs >= 0 && spent >= options.limitMs) return WaitEnd::TimedOut;
+    DWORD slice = options.sliceMs;
+    if (options.limitMs >= 0 && !ClockIsFixed() && options.limitMs - spent < slice)
+      slice = static_cast<DWORD>(options.limitMs - spent);
+    if (ClockIsFixed()) {
+      // A fixed clock moves only through the program: each slice counts as passed, while
+      // the real sleep is the shortest there is.
+      AdvanceClockMs(slice);
+      slice = slice < 1 ? slice : 1;
+    }
+    HANDLE handles[1] = {static_cast<HANDLE>(options.handle)};
+    MsgWaitForMultipleObjects(options.handle ? 1 : 0, handles, FALSE, slice, QS_ALLINPUT);
+  }
+}
+
+bool WaitFor(int64_t ms, unsigned sliceMs) {
+  return WaitUntil(nullptr, {ms, sliceMs, nullptr}) != WaitEnd::Quit;
+}
+
+}  // namespace kit

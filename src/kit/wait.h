@@ -1,0 +1,25 @@
+// The one wait of the program's long work: archiver end markers, a running archiver, the
+// end of the scheduled minute, a burn's state, a server's reply. It lets pending window
+// events run, sleeps only in short real slices, ends at once on a quit request, and counts
+// its limit in elapsed time (kit::ElapsedMs), which a change of the wall clock cannot bend.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace kit {
+
+enum class WaitEnd { Done, TimedOut, Quit };
+
+struct WaitOptions {
+  int64_t limitMs = -1;     // elapsed time allowed; negative = no limit
+  unsigned sliceMs = 100;   // longest real sleep between two looks at `done`
+  void* handle = nullptr;   // optional object handle (a process) that also ends a slice
+};
+
+// Looks at `done` first and after every slice; Done as soon as it is true.
+WaitEnd WaitUntil(const std::function<bool()>& done, const WaitOptions& options = {});
+
+// Waits `ms` of elapsed time (pumping, ending early on a quit). True unless quit.
+bool WaitFor(int64_t ms, unsigned sliceMs = 100);
+
+}  // namespace kit
