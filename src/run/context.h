@@ -1,0 +1,63 @@
+// What the stages of one run share: the inputs read once from Win1 and the record, the run
+// values the stages set and read, and the progress surface that win2 implements and tests
+// record. Internal to src/run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/clock.h"
+#include "settings/record.h"
+
+namespace run {
+
+// The controls of Win1 and the settings a run reads, taken once when it starts.
+struct RunInputs {
+  std::string mode;           // "", "START", "AUTOSTART"
+  std::string programFolder;  // without a trailing backslash
+  std::string targetText;     // T_gdje, as typed
+  std::string nameText;       // Textnaziv, as typed
+  bool detailLog = true;      // checklog
+  bool rotate = false;        // check1
+  std::string rotateDays;     // Txtbrisi
+  bool discWriting = false;   // check10
+  std::string hour, minute;   // Text11, Text12
+  std::vector<std::string> sources;  // first column of grid2's rows, in order
+  std::string excludedExtensions;    // text10
+  std::string excludedFolders;       // text20
+  bool yearRule = false;             // check2
+  int yearCount = 0;                 // position of combo1 (0 = none selected)
+  settings::BackupSettings settings; // the record after the launcher's save
+};
+
+// The values the stages of one run set and read.
+struct RunValues {
+  bool lDetailLog = true;
+  std::string cTargetDir, cArchiveFile, cReportFile, cReportZip, cIsoFile;
+  bool lRotateOld = false;
+  std::string cRotateDays;
+  kit::DateTime dNewestDbf{2000, 1, 1};
+  int result = 1;  // 1 OK, 2 incomplete, 3 target not reachable
+  bool lBurnDay = false, lRunDay = false;
+  std::string cTrayText;
+  bool lTargetFallback = false;
+  long long nTotalBytes = 0;
+  long long nIncludedCount = 0;
+  bool deviceReady = false;
+  std::string mailText;  // extraHtml of the report mail
+};
+
+// The progress window's surface: lab1..lab4, the bar, the disc stage's cancel button.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void Label(int n, const std::string& text) = 0;
+  virtual void Bold(int n, bool bold) = 0;
+  virtual void Bar(int percent) = 0;
+  virtual void ShowCancel(bool visible) = 0;
+  // Lets pending events run; cheap when called often (it pumps only when some
+  // milliseconds have passed since the last pump).
+  virtual void Pump() = 0;
+};
+
+}  // namespace run

@@ -1,0 +1,26 @@
+// One backup run: launcher, progress window, scan, target, archiver job, check, rotation,
+// completion and copy mode. The one public header of src/run. The run includes no header
+// of src/app: app binds the few routines of its own that a run calls (BindApp).
+#pragma once
+#include <functional>
+#include <string>
+
+namespace run {
+
+// What the run asks of the program around it.
+struct AppHooks {
+  std::function<void(bool lSave)> GETPARAM;  // the settings store: true saves, then reloads
+  std::function<void()> ZAUSTAVI;            // scheduler off
+  std::function<void()> POKRENI;             // scheduler on
+};
+void BindApp(AppHooks hooks);
+
+// Launches one run ("" Start button, "START", "AUTOSTART"); returns when the run has
+// released its progress window.
+void KRENI(const std::string& cMode = "");
+
+// True while a run of this process lasts (the Start button, the scheduler tick, the tray
+// and the exit respect it).
+bool RunActive();
+
+}  // namespace run
