@@ -2,6 +2,8 @@
 // the simulated devices, the file list and the running job.
 #include "control.h"
 
+#include <cstring>
+
 #include "errors.h"
 #include "members.h"
 #include "module.h"
@@ -19,9 +21,7 @@ void MakeFolders(const std::wstring& path) {
 
 }  // namespace
 
-Control::Control() : settingsPath_(SettingsPath()), settings_(LoadSettings(settingsPath_)) {
-  ObjectCreated();
-}
+Control::Control() : settingsPath_(SettingsPath()) { ObjectCreated(); }
 
 Control::~Control() {
   job_.Stop();  // no code of the DLL may run once the object count says it can unload
@@ -106,10 +106,16 @@ STDMETHODIMP Control::GetMiscStatus(DWORD, DWORD* status) {
 }
 
 // Every member but the polled ones sees the settings file as it is now, so a test (or a
-// person) may change a device between two calls.
+// person) may change a device between two calls; it is read again only when it changed.
 void Refresh(Control& c, DISPID id) {
   if (long e = c.job_.TakeError()) c.error_ = e;
-  if (!FindMember(id)->polled) c.settings_ = LoadSettings(c.settingsPath_);
+  if (FindMember(id)->polled && c.settingsRead_) return;
+  WIN32_FILE_ATTRIBUTE_DATA now{};
+  if (!GetFileAttributesExW(c.settingsPath_.c_str(), GetFileExInfoStandard, &now)) now = {};
+  if (c.settingsRead_ && memcmp(&now, &c.settingsStamp_, sizeof now) == 0) return;
+  c.settingsRead_ = true;
+  c.settingsStamp_ = now;
+  c.settings_ = LoadSettings(c.settingsPath_);
 }
 
 bool MemberFails(const Control& c, DISPID id) {

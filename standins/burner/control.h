@@ -86,6 +86,8 @@ class Control final : public IDispatch, public IOleObject {
   IOleClientSite* site_ = nullptr;
 
   std::wstring settingsPath_;
+  bool settingsRead_ = false;
+  WIN32_FILE_ATTRIBUTE_DATA settingsStamp_{};  // of the file as last read
   Settings settings_;
   long selected_ = 0;
   long speedRequest_ = 0;  // kilobytes per second, 0 = the highest

@@ -81,7 +81,6 @@ bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     mcdbx::g_module = instance;
-    DisableThreadLibraryCalls(instance);
   }
   return TRUE;
 }

@@ -86,6 +86,13 @@ TEST(Image, BuildsTheImageOfTheInsertedFilesAndBurnsTheSameMedium) {
 
   b.Do(L"CLEARALL");
   InsertTree(b, out + L"\\files", kImageFiles, std::size(kImageFiles));
+  // Enough long names in one folder that its directory takes several blocks in both trees.
+  std::vector<std::wstring> many;
+  for (int i = 0; i < 150; ++i)
+    many.push_back(L"datoteka broj " + std::to_wstring(1000 + i) + L" čćžšđ ČĆŽŠĐ.txt");
+  std::vector<Inserted> crowd;
+  for (const std::wstring& name : many) crowd.push_back({L"\\Mnogo\\", name.c_str(), 100});
+  InsertTree(b, out + L"\\files", crowd.data(), crowd.size());
   ASSERT_TRUE(b.Flag(L"PREPARE"));
   const long blocks = b.Number(L"IMAGESIZE");
   EXPECT_GT(blocks, (5 * 1024 * 1024) / 2048);

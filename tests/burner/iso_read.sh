@@ -29,7 +29,7 @@ while IFS= read -r name; do
 done <"$work/expected"
 
 # The primary tree: d-characters, Croatian letters without marks, level-2 lengths, and two
-# names that meet there told apart.
+# names that meet there told apart (the crowded folder /MNOGO is counted, not listed).
 cat >"$work/primary.expected" <<'LIST'
 /CESTITKA_ZA_DURDEVDAN.TXT;1
 /MAPA
@@ -38,13 +38,16 @@ cat >"$work/primary.expected" <<'LIST'
 /MAPA/PODMAPA/DUBLJE/README.;1
 /MAPA/PODMAPA/SUMA_ZUTIH_CUKA.BIN;1
 /MAPA/VELIKI.DAT;1
+/MNOGO
 /OVO_JE_DUGO_IME_DATOTEKE_K.TXT;1
 /PRAZNA.TXT;1
 /SUMA.TXT;1
 /SUMA_1.TXT;1
 LIST
 isoinfo -i "$img" -f | sort >"$work/primary"
-diff "$work/primary.expected" "$work/primary" || fail "primary names"
+diff "$work/primary.expected" <(grep -v '^/MNOGO/' "$work/primary") || fail "primary names"
+[ "$(grep -cE '^/MNOGO/DATOTEKA_BROJ_1[0-9]{3}_CCZSD_C\.TXT;1$' "$work/primary")" = 150 ] ||
+  fail "primary names of /MNOGO"
 isoinfo -i "$img" -x '/SUMA.TXT;1' | cmp -s - "$dir/files/Šuma.txt" || fail "SUMA.TXT is Šuma.txt"
 isoinfo -i "$img" -x '/SUMA_1.TXT;1' | cmp -s - "$dir/files/Suma.txt" || fail "SUMA_1.TXT is Suma.txt"
 isoinfo -i "$img" -x '/MAPA/VELIKI.DAT;1' | cmp -s - "$dir/files/Mapa/veliki.dat" || fail "VELIKI.DAT"
