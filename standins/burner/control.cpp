@@ -3,6 +3,7 @@
 #include "control.h"
 
 #include <cstring>
+#include <new>
 
 #include "errors.h"
 #include "members.h"
@@ -75,7 +76,13 @@ STDMETHODIMP Control::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LC
 STDMETHODIMP Control::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
                              VARIANT* result, EXCEPINFO* exception, UINT* argError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  return InvokeMember(*this, id, flags, params, result, exception, argError);
+  try {
+    return InvokeMember(*this, id, flags, params, result, exception, argError);
+  } catch (const std::bad_alloc&) {  // no C++ exception may cross into the caller
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
 }
 
 STDMETHODIMP Control::SetClientSite(IOleClientSite* site) {
@@ -239,8 +246,7 @@ Value Control::Prepare() {
 
 bool Control::Start(HANDLE out, const std::wstring& path) {
   job_.TakeError();
-  job_.Start(layout_, out, path, settings_.hold);
-  return true;
+  return job_.Start(layout_, out, path, settings_.hold) || Fail(kWriteFailed);
 }
 
 Value Control::BuildImage(const std::wstring& path) {

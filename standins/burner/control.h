@@ -65,7 +65,7 @@ class Control final : public IDispatch, public IOleObject {
   STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override;
   STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
 
-  // The members, by their number in the member table (members.cpp).
+  // The members, by their number in the member list (members.h).
   Value Call(DISPID id, const Value* args);
   void Put(DISPID id, const Value& value);
 

@@ -45,13 +45,21 @@ bool Job::Running() const {
   return s != kIdle && s != kAborting && s != kFailed;
 }
 
-void Job::Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold) {
+bool Job::Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold) {
   if (worker_.joinable()) worker_.join();  // the previous one has ended: Running() was false
   abort_ = false;
   blocks_ = 0;
   error_ = 0;
   state_ = kPreparing;
-  worker_ = std::thread(&Job::Run, this, std::move(layout), out, std::move(path), hold);
+  try {
+    worker_ = std::thread(&Job::Run, this, std::move(layout), out, path, hold);
+    return true;
+  } catch (...) {
+    state_ = kIdle;
+    CloseHandle(out);
+    DeleteFileW(path.c_str());
+    return false;
+  }
 }
 
 void Job::Abort() {
@@ -81,10 +89,15 @@ bool Job::Held(Hold hold) {
 void Job::Run(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold) {
   Handle file(out);
   state_ = kWriting;
-  // The head goes first, so a held operation has written its first blocks.
-  long error = WriteBlocks(out, layout->head.data(), layout->head.size());
-  if (error == kNoError && Held(hold)) error = kAborted;
-  if (error == kNoError) error = Write(*layout, out);
+  long error = kNoError;
+  try {
+    // The head goes first, so a held operation has written its first blocks.
+    error = WriteBlocks(out, layout->head.data(), layout->head.size());
+    if (error == kNoError && Held(hold)) error = kAborted;
+    if (error == kNoError) error = Write(*layout, out);
+  } catch (...) {  // nothing may leave a thread function
+    error = kWriteFailed;
+  }
   if (error == kNoError) {
     state_ = kFinishing;
     if (!FlushFileBuffers(out)) error = kWriteFailed;

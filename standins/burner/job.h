@@ -35,8 +35,9 @@ class Job {
   void Stop();
 
   bool Running() const;
-  // Writes `layout` into the open file `out` (which the job then owns) at `path`.
-  void Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold);
+  // Writes `layout` into the open file `out` (which the job then owns) at `path`; false
+  // (with `out` closed and deleted) when no worker can be started.
+  bool Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold);
   void Abort();
   // The state code. An operation that ended aborted or failed shows that state to one
   // reader, then the state is idle: a poller always sees how it ended.

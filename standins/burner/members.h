@@ -1,4 +1,4 @@
-// The table of the control's members: their names (matched without regard to case), their
+// The list of the control's members: their names (matched without regard to case), their
 // numbers (DISPIDs) and the kinds of their arguments.
 #pragma once
 #include <windows.h>

@@ -40,8 +40,12 @@ class Factory final : public IClassFactory {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    auto* control = new (std::nothrow) Control();
-    if (!control) return E_OUTOFMEMORY;
+    Control* control = nullptr;
+    try {
+      control = new Control();
+    } catch (...) {  // no C++ exception may cross into COM
+      return E_OUTOFMEMORY;
+    }
     HRESULT hr = control->QueryInterface(riid, out);
     control->Release();  // the caller's reference, if any, keeps it alive
     return hr;

@@ -34,11 +34,7 @@ bool DeleteTree(const std::wstring& key) {
   return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
-}  // namespace
-}  // namespace mcdbx
-
-extern "C" HRESULT WINAPI DllRegisterServer() {
-  using namespace mcdbx;
+HRESULT Register() {
   const std::wstring path = ModulePath();
   if (path.empty()) return SELFREG_E_CLASS;
   const std::wstring clsid = ClsidText();
@@ -60,10 +56,29 @@ extern "C" HRESULT WINAPI DllRegisterServer() {
   return ok ? S_OK : SELFREG_E_CLASS;
 }
 
-extern "C" HRESULT WINAPI DllUnregisterServer() {
-  using namespace mcdbx;
+HRESULT Unregister() {
   bool ok = DeleteTree(kProgId);
   ok = DeleteTree(kVersionIndependentProgId) && ok;
   ok = DeleteTree(L"CLSID\\" + ClsidText()) && ok;
   return ok ? S_OK : SELFREG_E_CLASS;
+}
+
+}  // namespace
+}  // namespace mcdbx
+
+// No C++ exception (a failed allocation of a key's text) may cross into regsvr32.
+extern "C" HRESULT WINAPI DllRegisterServer() {
+  try {
+    return mcdbx::Register();
+  } catch (...) {
+    return SELFREG_E_CLASS;
+  }
+}
+
+extern "C" HRESULT WINAPI DllUnregisterServer() {
+  try {
+    return mcdbx::Unregister();
+  } catch (...) {
+    return SELFREG_E_CLASS;
+  }
 }
