@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace mcdbx {
 namespace {
@@ -292,23 +292,18 @@ Layout LayOut(const std::vector<DiscFile>& files, const std::wstring& volume, FI
 
   Layout layout;
   const uint32_t headBlocks = next;
-  std::vector<std::pair<const DiscFile*, uint32_t>> extents;
+  std::unordered_map<const DiscFile*, uint32_t> extents;
   for (Folder* f : order[0])
     for (const Entry& e : f->entries[0])
       if (e.file) {
         uint32_t block = e.file->size ? next : 0;
         next += Blocks(e.file->size);
-        extents.emplace_back(e.file, block);
+        extents[e.file] = block;
         layout.files.push_back({e.file->source, e.file->size, block});
       }
   layout.blocks = next;
   layout.head.assign(static_cast<size_t>(headBlocks) * kBlockSize, 0);
   Writer w(layout.head);
-  auto blockOf = [&](const DiscFile* file) {
-    for (auto& [f, block] : extents)
-      if (f == file) return block;
-    return 0u;
-  };
 
   // Directory extents of both trees.
   for (int t = 0; t < 2; ++t)
@@ -327,7 +322,7 @@ Layout LayOut(const std::vector<DiscFile>& files, const std::wstring& volume, FI
         if (e.folder)
           w.Record(rec, e.id, e.folder->block[t], e.folder->size[t], true, now);
         else
-          w.Record(rec, e.id, blockOf(e.file), static_cast<uint32_t>(e.file->size), false,
+          w.Record(rec, e.id, extents[e.file], static_cast<uint32_t>(e.file->size), false,
                    e.file->written);
         used += length;
       }

@@ -113,6 +113,21 @@ void Burner::Do(const wchar_t* name, const std::vector<Arg>& args) const {
   VariantClear(&r);
 }
 
+HRESULT Burner::Put(const wchar_t* name, long value) const {
+  DISPID id = 0;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) return hr;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&v, &named, 1, 1};
+  return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params,
+                         nullptr, nullptr, nullptr);
+}
+
 std::vector<long> WaitIdle(const Burner& b, int polls) {
   std::vector<long> seen;
   for (int i = 0; i < polls; ++i) {

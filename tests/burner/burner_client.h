@@ -45,6 +45,8 @@ class Burner {
   bool Flag(const wchar_t* name, const std::vector<Arg>& args = {}) const;
   std::wstring Text(const wchar_t* name, const std::vector<Arg>& args = {}) const;
   void Do(const wchar_t* name, const std::vector<Arg>& args = {}) const;
+  // Sets a property to a number.
+  HRESULT Put(const wchar_t* name, long value) const;
   IDispatch* get() const { return object_; }
 
  private:

@@ -126,6 +126,11 @@ TEST(Members, DevicesOfTheSettingsFileWithTheirMediaAndSpeeds) {
   EXPECT_EQ(b.Number(L"WRITESPEED"), 5540);
   b.Do(L"SETDEVICESPEED", {0L, 0L});
   EXPECT_EQ(b.Number(L"WRITESPEED"), 22160);
+  // WRITESPEED may be set as a property too; no other member takes a value.
+  EXPECT_EQ(b.Put(L"WRITESPEED", 1385), S_OK);
+  EXPECT_EQ(b.Number(L"WRITESPEED"), 1385);
+  EXPECT_EQ(b.Put(L"STATE", 1), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(b.Number(L"STATE"), 0);
 }
 
 TEST(Members, EveryMediumNameAndCodeReadsAsItsCode) {
