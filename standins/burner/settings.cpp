@@ -3,8 +3,9 @@
 // The file is an INI file, read with the Windows profile functions (so ANSI in the system
 // code page, or UTF-16 LE with a byte-order mark). It lies beside mcdbx.ocx as mcdbx.ini,
 // or wherever the environment variable MCDBX_INI names (for tests, which share one
-// registered DLL). No file, or no [Device0] section, means no devices. A value may end in a
-// comment: a blank, a semicolon and any text.
+// registered DLL). No file, or no [Device0] section, means no devices. A line that begins
+// with a semicolon is a comment, and a value may end in one: a blank, a semicolon and any
+// text (a section line may not: the profile functions would not find the section).
 //
 //   [Device0]               devices are [Device0], [Device1], ... up to the first gap
 //   Name=SIM DVD-RW 1       shown by DEVICENAME (default "Device <n>")

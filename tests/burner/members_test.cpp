@@ -188,3 +188,34 @@ TEST(Members, MembersNamedInTheSettingsFileRaiseAnAutomationError) {
   EXPECT_EQ(b.Call(L"DISCIS", {}, &r), S_OK);
   EXPECT_EQ(r.lVal, 5);
 }
+
+// The example of README.md, comments and all.
+TEST(Members, TheDocumentedExampleReadsAsDocumented) {
+  SettingsFile ini(TempFolder(),
+                   L"; devices: [Device0], [Device1], ... up to the first missing number\n"
+                   L"[Device0]\n"
+                   L"Name=SIM DVD-RW 1\n"
+                   L"Writer=1             ; 0: reads only\n"
+                   L"MaxWriteSpeed=7056   ; kilobytes per second, as are the next two\n"
+                   L"MaxReadSpeed=8310\n"
+                   L"WriteSpeed=5540      ; for the medium in it (default MaxWriteSpeed)\n"
+                   L"Medium=DVDR          ; medium code 0..15 or its name; none or 0: no medium\n"
+                   L"Tray=closed          ; or open; EJECTMEDIUM and LOADMEDIUM write it back\n"
+                   L"Folder=C:\\sim\\dev0   ; where a burn lands (default: Device0 beside the ini)\n"
+                   L"Capacity=2295104     ; 2048-byte blocks (default by the medium's kind)\n"
+                   L"[Control]\n"
+                   L"Fail=DEVICECOUNT     ; members that raise an automation error\n"
+                   L"Hold=1               ; 1: an image or burn waits after its first blocks until\n"
+                   L"                     ; ABORTOPERATION; 2: it ignores the abort too\n");
+  Burner b = Burner::Create();
+  VARIANT r;
+  VariantInit(&r);
+  EXPECT_EQ(b.Call(L"DEVICECOUNT", {}, &r), DISP_E_EXCEPTION);
+  EXPECT_EQ(b.Text(L"DEVICENAME", {0L}), L"SIM DVD-RW 1");
+  EXPECT_TRUE(b.Flag(L"DEVICEISBURNER"));
+  EXPECT_EQ(b.Number(L"DEVICEMAXWRITESPEED"), 7056);
+  EXPECT_EQ(b.Number(L"DEVICEMAXREADSPEED"), 8310);
+  EXPECT_EQ(b.Number(L"WRITESPEED"), 5540);
+  EXPECT_EQ(b.Number(L"DISCIS"), 5);
+  EXPECT_TRUE(b.Flag(L"TESTUNITREADY"));
+}
