@@ -39,10 +39,12 @@ Split SplitArgs(const std::vector<std::wstring>& args) {
 
 }  // namespace
 
-std::vector<std::wstring> CommandLineArgs() {
+std::vector<std::wstring> CommandLineArgs() { return CommandLineArgs(GetCommandLineW()); }
+
+std::vector<std::wstring> CommandLineArgs(const std::wstring& commandLine) {
   std::vector<std::wstring> out;
   int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  wchar_t** argv = CommandLineToArgvW(commandLine.c_str(), &argc);
   if (!argv) return out;
   for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
   LocalFree(argv);
