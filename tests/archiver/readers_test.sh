@@ -36,6 +36,8 @@ for row in "${fixture[@]}"; do
   touch -d "$mtime UTC" "$src/$rel"
   case $content in readonly:*) chmod 444 "$src/$rel" ;; esac
 done
+# unar 1.10 reads RAR 5 sizes modulo 4 GiB, so the encrypted archive leaves the big file out.
+small=("${rels[@]}")
 if [ "${ARCHIVER_BIG_FILE_TEST:-0}" = 1 ]; then
   rels+=("Podaci/preko 4 GiB.bin")
   truncate -s 4600M "$src/Podaci/preko 4 GiB.bin"
@@ -49,8 +51,8 @@ cp "$bin/winrar.exe" "$bin/rar.exe" "$prog/"
 wwork=$(winepath -w "$work")
 wsrc=$(winepath -w "$src")
 # The list file as the run writes it: quoted Windows paths, CR LF, Windows-1250.
-for rel in "${rels[@]}"; do printf '"%s\\%s"\r\n' "$wsrc" "${rel//\//\\}"; done |
-  iconv -f UTF-8 -t CP1250 >"$work/listfile.ooo"
+listfile() { for rel in "$@"; do printf '"%s\\%s"\r\n' "$wsrc" "${rel//\//\\}"; done |
+  iconv -f UTF-8 -t CP1250 >"$work/listfile.ooo"; }
 # The names inside the archive: drive letter, '_', the path from the root, '/' between.
 stored() { local w="${wsrc:0:1}_${wsrc:2}\\${1//\//\\}"; printf '%s' "${w//\\//}"; }
 
@@ -60,6 +62,7 @@ pack() {  # pack <archive> [password switch]
 }
 
 # Plain archive: bsdtar lists and extracts it.
+listfile "${rels[@]}"
 pack plain.rar
 for rel in "${rels[@]}"; do stored "$rel"; echo; done | sort >"$work/want.txt"
 bsdtar -tf "$work/plain.rar" | sort >"$work/got.txt"
@@ -77,15 +80,20 @@ done
   fail "the read-only attribute did not reach bsdtar"
 
 # The bare listing: the same names with '\', CR LF, code page 852.
+want852() { for rel in "$@"; do n=$(stored "$rel"); printf '%s\r\n' "${n//\//\\}"; done |
+  iconv -f UTF-8 -t CP852 >"$work/want852.txt"; }
+want852 "${rels[@]}"
 wine "$prog/rar.exe" vb "$wwork\\plain.rar" >"$work/outlist.ooo" || fail "rar.exe vb ended with $?"
-for rel in "${rels[@]}"; do n=$(stored "$rel"); printf '%s\r\n' "${n//\//\\}"; done |
-  iconv -f UTF-8 -t CP852 >"$work/want852.txt"
 cmp "$work/want852.txt" "$work/outlist.ooo" || fail "the bare listing"
 
 # Encrypted archive: headers stay readable, the data needs the password.
+rels=("${small[@]}")
+listfile "${rels[@]}"
+want852 "${rels[@]}"
 password='Tajna šifra & "navodnici"'
 pack secret.rar "-p$password"
-bsdtar -tf "$work/secret.rar" | sort | cmp -s "$work/want.txt" - || fail "bsdtar's names of the encrypted archive"
+bsdtar -tf "$work/secret.rar" | sort | cmp -s <(for rel in "${rels[@]}"; do stored "$rel"; echo; done | sort) - ||
+  fail "bsdtar's names of the encrypted archive"
 lsar -t -p "$password" "$work/secret.rar" >/dev/null || fail "lsar -t with the password"
 mkdir "$work/plainout"
 unar -q -p "$password" -o "$work/plainout" "$work/secret.rar" || fail "unar with the password"
@@ -103,4 +111,4 @@ if unar -q -p 'wrong' -o "$work/wrongout" "$work/secret.rar" >/dev/null 2>&1; th
 fi
 wine "$prog/rar.exe" vb "$wwork\\secret.rar" | cmp "$work/want852.txt" - || fail "the bare listing of the encrypted archive"
 [ ! -s "$work/outlog.ooo" ] || fail "the -ilog file is not empty: $(cat "$work/outlog.ooo")"
-echo "archiver readers: ${#rels[@]} files, plain and encrypted, read back"
+echo "archiver readers: plain and encrypted archives read back"
