@@ -58,6 +58,11 @@ bool Packer::AddPath(const std::wstring& listed) {
     Warn(L"Cannot open " + listed, ERROR_INVALID_NAME);
     return true;
   }
+  // The archive never packs itself, as when it lies inside a folder being backed up; the
+  // file identity below also catches it under another name.
+  if (CompareStringOrdinal(full.data(), static_cast<int>(full.size()), archive_.data(),
+                           static_cast<int>(archive_.size()), TRUE) == CSTR_EQUAL)
+    return true;
   std::string utf8 = FromWide(name, CP_UTF8);
   if (utf8.size() > kMaxNameBytes) {
     Warn(L"Name too long, not added: " + listed, 0);
@@ -80,7 +85,6 @@ bool Packer::AddPath(const std::wstring& listed) {
     Warn(L"Cannot open " + full + L": it is a folder", 0);
     return true;
   }
-  // The archive never packs itself, as when it lies inside a folder being backed up.
   if (SameFileAsArchive(info)) return true;
 
   FileRecord file;

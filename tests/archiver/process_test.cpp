@@ -185,6 +185,16 @@ TEST(Winrar, TheLogNamesTheFileThatCouldNotBeOpened) {
             std::string::npos);
 }
 
+TEST(Winrar, TheArchiveNeverPacksItself) {
+  // As when the target folder lies inside a folder being backed up.
+  Sources src;
+  Standins s;
+  std::string archive = s.dir() / "b.rar";
+  WriteFile(s.dir() / "l.ooo", "\"" + archive + "\"\r\n" + src.List({"a.txt"}));
+  EXPECT_EQ(s.Run("winrar.exe", "a -ep3 \"" + archive + "\" \"@" + (s.dir() / "l.ooo") + "\"").exit, 0u);
+  EXPECT_EQ(s.Listing(archive), std::vector<std::string>{src.entry("a.txt")});
+}
+
 TEST(Winrar, FilesHeldOpenByAnotherProgram) {
   struct Case {
     const char* name;
