@@ -12,8 +12,9 @@
 // and, without -inul, to the standard error stream. Exit codes:
 //   0 all packed; 1 a listed file could not be opened or read (the others are packed);
 //   2 the system cannot derive the encryption key; 5 write error (no archive is left);
-//   6 a list file cannot be opened (no archive); 7 wrong command line (also -p without a password, or one over 127 characters);
-//   9 the archive cannot be created; 10 nothing to add (no archive is left).
+//   6 a list file cannot be opened (no archive); 7 wrong command line (also -p without a
+//   password, or one over 127 characters); 9 the archive cannot be created; 10 nothing to
+//   add (no archive is left).
 //
 // Test controls: standin.ini beside this program, section [winrar] (rar.exe reads [rar]):
 //   exit=N   do all the work as usual, then end with exit code N instead (N may be any
