@@ -1,6 +1,6 @@
 // The command lines the stand-ins take:
-//   winrar.exe a [-dh] [-inul] [-ibck] [-ep3] [-ilog[file]] [-p<password>] [-y] <archive> [@list|file]...
-//   rar.exe vb [-inul] [-p[password]] <archive>
+//   winrar.exe a [-dh] [-inul] [-ibck] [-ep3] [-ilog[file]] [-p<password>] [-y] <archive>
+//   [@list|file]... rar.exe vb [-inul] [-p[password]] <archive>
 // Switches stand anywhere, in any order, names in any case; "--" ends them.
 #pragma once
 #include <optional>

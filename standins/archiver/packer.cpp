@@ -125,7 +125,8 @@ int Packer::Run() {
     if (!derived) {
       wchar_t code[16];
       swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(status));
-      log_.Write(archive_ + L": the system cannot derive the encryption key (status " + code + L")");
+      log_.Write(archive_ + L": the system cannot derive the encryption key (status " + code +
+                 L")");
       return kExitFatal;
     }
     key = k;
