@@ -1,0 +1,21 @@
+// Where the stand-ins report trouble: the -ilog file (Windows-1250 lines, appended) and,
+// unless told to be quiet, the standard error stream.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace archiver {
+
+class ErrorLog {
+ public:
+  void SetFile(std::wstring path) { file_ = std::move(path); }
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // One line; CR LF is added.
+  void Write(std::wstring_view line);
+
+ private:
+  std::wstring file_;
+  bool quiet_ = false;
+};
+
+}  // namespace archiver
