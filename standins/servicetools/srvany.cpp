@@ -44,15 +44,41 @@ DWORD WINAPI Handler(DWORD control, DWORD, void*, void*) {
 // A string value of the service's Parameters key; "" when missing.
 std::wstring Parameter(const std::wstring& service, const wchar_t* value) {
   std::wstring key = L"SYSTEM\\CurrentControlSet\\Services\\" + service + L"\\Parameters";
+  // REG_EXPAND_SZ is taken only with RRF_NOEXPAND; it is expanded here.
+  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   DWORD type = 0, size = 0;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                   &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, flags, &type, nullptr, &size) != ERROR_SUCCESS)
     return {};
   std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                   &type, buf.data(), &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, flags, &type, buf.data(), &size) != ERROR_SUCCESS)
     return {};
-  return buf.data();
+  if (type != REG_EXPAND_SZ) return buf.data();
+  std::vector<wchar_t> expanded(32768);
+  DWORD n = ExpandEnvironmentStringsW(buf.data(), expanded.data(), static_cast<DWORD>(expanded.size()));
+  return n == 0 || n > expanded.size() ? std::wstring() : std::wstring(expanded.data());
+}
+
+// The name of the service whose process this is: Wine hands an own-process service an
+// empty name, Windows its own.
+std::wstring OwnServiceName(const wchar_t* given) {
+  if (given && *given) return given;
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE);
+  if (!manager) return {};
+  std::wstring name;
+  DWORD needed = 0, count = 0, resume = 0;
+  EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_WIN32, SERVICE_ACTIVE, nullptr, 0,
+                        &needed, &count, &resume, nullptr);
+  std::vector<BYTE> buf(needed + 1024);
+  resume = 0;
+  if (EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_WIN32, SERVICE_ACTIVE, buf.data(),
+                            static_cast<DWORD>(buf.size()), &needed, &count, &resume, nullptr)) {
+    auto* services = reinterpret_cast<ENUM_SERVICE_STATUS_PROCESSW*>(buf.data());
+    for (DWORD i = 0; i < count; ++i)
+      if (services[i].ServiceStatusProcess.dwProcessId == GetCurrentProcessId())
+        name = services[i].lpServiceName;
+  }
+  CloseServiceHandle(manager);
+  return name;
 }
 
 BOOL CALLBACK CloseWindowOf(HWND window, LPARAM processId) {
@@ -72,7 +98,7 @@ void EndProgram(const PROCESS_INFORMATION& pi) {
 }
 
 void WINAPI ServiceMain(DWORD argc, wchar_t** argv) {
-  std::wstring name = argc > 0 ? argv[0] : L"";
+  std::wstring name = OwnServiceName(argc > 0 ? argv[0] : nullptr);
   g_handle = RegisterServiceCtrlHandlerExW(name.c_str(), Handler, nullptr);
   if (!g_handle) return;
   Report(SERVICE_START_PENDING, NO_ERROR, 5000);
