@@ -12,14 +12,15 @@ namespace update {
 
 namespace {
 
+// The status line of a refused download; short, as winupd's bold line must be.
 const char* VerdictText(Verdict verdict) {
   switch (verdict) {
-    case Verdict::NoSignature: return "nema potpisa";
-    case Verdict::BadSignature: return "potpis nije ispravan";
-    case Verdict::Unreadable: return "datoteka se ne može provjeriti";
+    case Verdict::NoSignature: return "Nova verzija nema potpisa.";
+    case Verdict::BadSignature: return "Potpis nije ispravan.";
+    case Verdict::Unreadable: return "Potpis se ne može provjeriti.";
     case Verdict::Good: break;
   }
-  return "potpis je ispravan";
+  return "Potpis je ispravan.";
 }
 
 // A download that failed a check must not stay where the batch would swap it in.
@@ -57,11 +58,11 @@ void STARTUPDATE() {
   Verdict verdict = VerifyFile(program, signature, CurrentKey());
   if (verdict != Verdict::Good) {
     DropDownload();
-    detail::Status(std::string("Nova verzija odbijena: ") + VerdictText(verdict) + ".");
-    detail::Detail("Program nije promijenjen.");
+    detail::Status(VerdictText(verdict));
+    detail::Detail("Nova verzija nije instalirana.");
     detail::ShowOffer(false);
-    detail::Log(std::string("BACKUP.NEW odbijen (") + VerdictText(verdict) +
-                ") - nova verzija nije instalirana");
+    detail::Log(std::string("BACKUP.NEW odbijen: ") + VerdictText(verdict) +
+                " Nova verzija nije instalirana.");
     detail::SchedulerOn();
     return;
   }

@@ -3,7 +3,6 @@
 // interactive program offers the stopped service and starts it, the service runs
 // backup.exe hide, the dialog stops and starts it through WMI, remove.
 #include <windows.h>
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -11,25 +10,19 @@
 
 #include "kit/kit.h"
 #include "modal.h"
+#include "processes.h"
 #include "service/service.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 
 namespace {
 
+using proctest::ProcessesOf;
+using proctest::VisibleWindowOf;
+using proctest::Within;
 using testsupport::ReadFile;
 
 constexpr const char* kWindow = "win9";
-
-// Bounded polling of a condition: the service and its program act on their own time.
-bool Within(DWORD ms, const std::function<bool()>& done) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-    if (done()) return true;
-    kit::DoEvents();
-    Sleep(50);
-  }
-  return done();
-}
 
 SC_HANDLE OpenKdx(DWORD access) {
   SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
@@ -78,48 +71,6 @@ std::string Application() {
                    L"Application", RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS)
     return {};
   return kit::Narrow(buf);
-}
-
-// Processes whose program file is `exe`.
-std::vector<DWORD> ProcessesOf(const std::string& exe) {
-  std::vector<DWORD> ids(4096), found;
-  DWORD bytes = 0;
-  if (!EnumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return found;
-  for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
-    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ids[i]);
-    if (!p) continue;
-    wchar_t name[MAX_PATH];
-    DWORD n = MAX_PATH;
-    if (QueryFullProcessImageNameW(p, 0, name, &n) && kit::EqualNoCase(kit::Narrow(name), exe))
-      found.push_back(ids[i]);
-    CloseHandle(p);
-  }
-  return found;
-}
-
-HWND VisibleWindowOf(DWORD pid, const wchar_t* cls, const wchar_t* title) {
-  struct Search {
-    DWORD pid;
-    const wchar_t *cls, *title;
-    HWND found;
-  } s{pid, cls, title, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t c[256] = {}, t[256] = {};
-        GetClassNameW(h, c, 256);
-        GetWindowTextW(h, t, 256);
-        if (owner == s->pid && IsWindowVisible(h) && (!s->cls || std::wstring(c) == s->cls) &&
-            (!s->title || std::wstring(t) == s->title)) {
-          s->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
 }
 
 // Whatever a failing test leaves behind is removed, so later tests find no service.

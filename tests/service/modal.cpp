@@ -13,6 +13,7 @@ namespace {
 struct Pending {
   std::string window;
   std::function<void()> act;
+  std::function<bool()> ready;
   int ticks = 0;
 };
 
@@ -24,7 +25,7 @@ Pending& Waiting() {
 void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
   Pending& p = Waiting();
   if (!p.act) return;
-  if (kit::IsDefined(p.window) && kit::IsVisible(p.window)) {
+  if (kit::IsDefined(p.window) && kit::IsVisible(p.window) && (!p.ready || p.ready())) {
     KillTimer(nullptr, id);
     auto act = std::move(p.act);
     p.act = nullptr;
@@ -39,9 +40,11 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
 
 }  // namespace
 
-bool Drive(const std::string& window, const std::function<void()>& open, std::function<void()> act) {
+bool Drive(const std::string& window, const std::function<void()>& open, std::function<void()> act,
+           std::function<bool()> ready) {
   Pending& p = Waiting();
   p.window = window;
+  p.ready = std::move(ready);
   p.act = std::move(act);
   p.ticks = 0;
   bool shown = false;
@@ -53,6 +56,7 @@ bool Drive(const std::string& window, const std::function<void()>& open, std::fu
   open();
   KillTimer(nullptr, tick);
   p.act = nullptr;
+  p.ready = nullptr;
   return shown;
 }
 

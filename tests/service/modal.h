@@ -7,9 +7,10 @@
 namespace modaltest {
 
 // Calls `open` (which shows the modal `window` and returns when it is closed) and runs `act`
-// once inside the window's loop as soon as the window is shown; a window that `act` leaves
-// open is released then. False when the window never showed.
-bool Drive(const std::string& window, const std::function<void()>& open, std::function<void()> act);
+// once inside the window's loop as soon as the window is shown and `ready` (when given)
+// holds; a window that `act` leaves open is released then. False when that never came.
+bool Drive(const std::string& window, const std::function<void()>& open, std::function<void()> act,
+           std::function<bool()> ready = {});
 
 // A click as a user's, and a hot key of the window by its place in the definition (1-based).
 void Click(const std::string& window, const std::string& control);
