@@ -1,4 +1,7 @@
 // The signature check of the downloaded program file.
+#include <windows.h>
+#include <bcrypt.h>
+
 #include <gtest/gtest.h>
 
 #include "signer.h"
@@ -17,6 +20,21 @@ const std::string kOpensslData = "backup.exe 1.84\n";
 const std::string kOpensslSignature = signer::Unhex(
     "3046022100ed6c86edeca1ecdd210ddabad4e8ea149dfc2bb2f86e0bc1eda6b8fd6e5498ee"
     "022100e8b48596d077473344abc3bad742d967d82825e003a4b34cf258b7e544bb266b");
+
+// A constant that is no point of the curve would refuse every release.
+TEST(Signature, TheShippedKeyIsAKeyOfTheCurve) {
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  ASSERT_TRUE(BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&alg, BCRYPT_ECDSA_P256_ALGORITHM, nullptr, 0)));
+  BCRYPT_ECCKEY_BLOB head{BCRYPT_ECDSA_PUBLIC_P256_MAGIC, 32};
+  std::string blob(reinterpret_cast<const char*>(&head), sizeof head);
+  blob += update::ShippedKey();
+  BCRYPT_KEY_HANDLE key = nullptr;
+  EXPECT_TRUE(BCRYPT_SUCCESS(BCryptImportKeyPair(alg, nullptr, BCRYPT_ECCPUBLIC_BLOB, &key,
+                                                 reinterpret_cast<PUCHAR>(blob.data()),
+                                                 static_cast<ULONG>(blob.size()), 0)));
+  if (key) BCryptDestroyKey(key);
+  BCryptCloseAlgorithmProvider(alg, 0);
+}
 
 TEST(Signature, AReleaseToolSignatureVerifies) {
   EXPECT_EQ(update::VerifyBytes(kOpensslData, kOpensslSignature, kOpensslKey), Verdict::Good);

@@ -272,6 +272,20 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
   if (process) CloseHandle(process);
 }
 
+TEST_F(Update, AFolderThatTheBatchCannotNameGetsNoUpdate) {
+  const std::string folder = base_ / "prog&dir";
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
+  settings::UseProgramFolder(folder);
+  testsupport::BoxRecorder boxes;
+  update::UPDATE();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "STOP");
+  EXPECT_NE(boxes.boxes()[0].text.find("Update nije moguć."), std::string::npos);
+  EXPECT_FALSE(kit::IsDefined(kWindow));
+  EXPECT_FALSE(FileExists(folder + "\\updbck.bat"));
+  EXPECT_TRUE(peer_.Records("requests", "request").empty());
+}
+
 // Start-up removes a batch left by the update beside the program, whatever folder the
 // program was started in; one in the current folder is not the program's.
 TEST_F(Update, StartUpRemovesTheBatchBesideTheProgram) {
