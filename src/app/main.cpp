@@ -52,7 +52,8 @@ int MAIN(const std::vector<std::string>& args) {
   settings::State().aFileList.clear();
   word = kit::Upper(word);
   Log("KDX Backup v" + settings::State().cVersion);
-  DeleteFileW(kit::Wide(settings::CurrentFolder() + "\\updbck.bat").c_str());
+  // The update writes its batch beside the program file, whatever the current folder.
+  DeleteFileW(kit::Wide(settings::ProgramFolder() + "\\updbck.bat").c_str());
 
   if (!word.empty() && !KnownWord(word)) {
     kit::MsgBox(UsageText());
