@@ -379,6 +379,13 @@ TEST(KitGrid, RowsCellsCheckBoxesAndSelection) {
   SendMessageW(H("mreza", "grid2"), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(kit::GetSelectedRows("mreza", "grid2"), (std::vector<int>{2}));
   EXPECT_EQ(kit::GetItem("mreza", "grid2", 2), "D:\\Dokumenti");
+
+  // Cells are read whole, however long (a buffer of 1023 characters once cut them).
+  for (size_t length : {1022u, 1023u, 1024u, 5000u}) {
+    std::string path = "D:\\" + std::string(length - 3, 'p');
+    kit::SetCell("mreza", "grid2", 1, 1, path);
+    EXPECT_EQ(kit::GetCell("mreza", "grid2", 1, 1), path) << length;
+  }
 }
 
 TEST(KitComboBox, PositionsItemsAndText) {
