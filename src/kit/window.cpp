@@ -145,6 +145,11 @@ LRESULT HandleMessage(Window& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (w.def.onClose) RunAction(w.def.onClose);
       else Release(w.def.name);
       return 0;
+    case WM_ENDSESSION:
+      // The session ends (log-off, shut-down): the process may be ended at any moment once
+      // this returns, so what must not be lost is done now.
+      if (wp) RunAction(w.def.onEndSession);
+      return 0;
     case WM_SIZE:
       if (wp == SIZE_MINIMIZED) RunAction(w.def.onMinimize);
       break;
@@ -195,6 +200,15 @@ bool RegisterClassOnce() {
   wc.lpszClassName = kClassName;
   gClassAtom = RegisterClassExW(&wc);
   return gClassAtom != 0;
+}
+
+// A helper window of the kit that is top-level (the tooltip) ignores close requests: they
+// come to every top-level window of the process (taskkill without /F), and the window it
+// serves takes up its own.
+LRESULT CALLBACK KeepOnClose(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == WM_CLOSE) return 0;
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, KeepOnClose, id);
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 // Puts a control beneath all its siblings, so those drawn on it stay visible.
@@ -282,7 +296,10 @@ bool DefineWindow(const WindowDef& def) {
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w->hwnd, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-  if (w->tooltip) SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+  if (w->tooltip) {
+    SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    SetWindowSubclass(w->tooltip, KeepOnClose, 1, 0);
+  }
 
   for (const auto& cd : def.controls) {
     auto control = MakeControl(*w, cd);

@@ -1,0 +1,124 @@
+// backup.exe and its Backup.ini as a user meets them: closed from outside, at the end of
+// the session, the file held by another process, two instances on one program folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+
+#include "program_run.h"
+#include "testsupport.h"
+
+using programrun::FindChild;
+using programrun::LogTexts;
+using programrun::ProgramRun;
+using testsupport::ReadFile;
+
+namespace {
+
+// Every key of the file with its value, as the lines stand.
+std::map<std::string, std::string> IniValues(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::string text = ReadFile(path);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    if (end == std::string::npos) break;
+    pos = end + 2;
+  }
+  return values;
+}
+
+// A complete file that an untouched program writes back unchanged: its combo positions,
+// flags and texts are what the controls show after the load.
+std::string FullIni(const testsupport::TempDir& dir) {
+  return "[Main]\r\nDir1=C:\\Podaci\r\nDir2=D:\\Računi\r\nOdrediste=E:\\BACKUP\r\n"
+         "Nazivbck=Backup_DDMMGG\r\nBrisistari=D\r\nBrisidani=30\r\nBrisiGD=D\r\n"
+         "BrisiGDkoliko=3\r\nBrisiext=fax,tif\r\nBrisidir=temp\r\nMailserver=smtp.example.com\r\n"
+         "MailPort=25\r\nMailUser=korisnik\r\nMailPass=\r\nFrom=backup@example.com\r\n"
+         "To=admin@example.com\r\nSubject=FIRMA: Backup podataka DD.MM.GGGG\r\nSaljimail=D\r\n"
+         "Saljigreske=N\r\nAutoBackup=N\r\nSati=04\r\nMinute=00\r\nPokreni=\r\nPakirajSifra=N\r\n"
+         "Kopiranje=N\r\nGasenje=N\r\nZapisOK=N\r\nMemStick=N\r\nCDR=0\r\nSnimiCD=N\r\n"
+         "Trelvanka=12345\r\nRarpath=" +
+         dir.path() + "\r\nLadica=D\r\nSifraArhive=\r\n";
+}
+
+// A program folder with a full Backup.ini and a help file (so no warning box waits).
+void LayOut(const testsupport::TempDir& dir) {
+  testsupport::WriteFile(dir / "Backup.ini", FullIni(dir));
+  testsupport::WriteFile(dir / "kdxbackup.chm", "");
+}
+
+// Runs a program of Wine's own (taskkill) and waits for its end; its exit code.
+long RunTool(const std::wstring& command) {
+  std::wstring cmd = command;
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &si, &pi))
+    return -1;
+  WaitForSingleObject(pi.hProcess, 15000);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return static_cast<long>(code);
+}
+
+// Types into an edit box of another process as the keyboard does: all of it replaced.
+void Type(HWND edit, const std::wstring& text) {
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  for (wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 0);
+  // Posted keys come after any message sent meanwhile: wait until they are all taken.
+  HWND parent = GetParent(edit);
+  for (int i = 0; i < 200 && !FindChild(parent, L"Edit", text); ++i) Sleep(25);
+}
+
+}  // namespace
+
+// taskkill without /F sends a close request to every top-level window of the process, the
+// drop-down lists of the combo boxes and the tooltip among them.
+TEST(BackupIni, ClosedFromOutsideTheExitSaveChangesNothing) {
+  for (const char* mode : {"HIDE", "AUTOSTART"}) {
+    SCOPED_TRACE(mode);
+    testsupport::TempDir dir;
+    LayOut(dir);
+    std::map<std::string, std::string> before = IniValues(dir / "Backup.ini");
+    ASSERT_EQ(before.size(), 34u);
+    // An image name of its own: the close request reaches no other test's program.
+    ProgramRun run(dir, "backup_tk.exe");
+    ASSERT_TRUE(run.Start(mode));
+    ASSERT_NE(run.WaitMainWindow(), nullptr);
+    EXPECT_EQ(RunTool(L"taskkill.exe /IM backup_tk.exe"), 0);
+    EXPECT_EQ(run.Wait(), 0);
+    std::map<std::string, std::string> after = IniValues(dir / "Backup.ini");
+    for (const auto& [key, value] : before) EXPECT_EQ(after[key], value) << key;
+  }
+}
+
+TEST(BackupIni, SessionEndSavesAnEditNotYetLeft) {
+  testsupport::TempDir dir;
+  LayOut(dir);
+  ProgramRun run(dir);
+  ASSERT_TRUE(run.Start("AUTOSTART"));
+  HWND win = run.WaitMainWindow();
+  ASSERT_NE(win, nullptr);
+  HWND target = FindChild(win, L"Edit", L"E:\\BACKUP", 10000);
+  ASSERT_NE(target, nullptr);
+  Type(target, L"F:\\Nova mapa");
+
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(win, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                  10000, &answer));
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the session may end";
+  ASSERT_TRUE(SendMessageTimeoutW(win, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                  10000, &answer));
+  EXPECT_EQ(IniValues(dir / "Backup.ini")["Odrediste"], "F:\\Nova mapa");
+  EXPECT_EQ(IniValues(dir / "Backup.ini")["BrisiGDkoliko"], "3");
+
+  PostMessageW(win, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.Wait(), 0);
+}
