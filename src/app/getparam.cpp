@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/store_notice.h"
 #include "kit/kit.h"
 #include "kit/window.h"
 #include "settings/settings.h"
@@ -40,8 +41,7 @@ void CollectControls(settings::BackupSettings& s) {
   s.Minute = kit::Trim(kit::GetText(kWin, "Text12"));
   s.Pokreni = kit::Trim(kit::GetText(kWin, "Textpokreni"));
 
-  settings::State().nBurnerDevice = kit::GetPosition(kWin, "combo2");
-  s.CDR = std::to_string(settings::State().nBurnerDevice);
+  s.CDR = std::to_string(kit::GetPosition(kWin, "combo2"));
 
   s.Mailserver = kit::Trim(kit::GetText(kWin, "txtMailServer"));
   s.MailPort = kit::Trim(kit::GetText(kWin, "txtMailPort"));
@@ -120,14 +120,34 @@ void RefillControls(settings::BackupSettings& s) {
 
 }  // namespace
 
+// A save that fails leaves the controls as the user left them: the reload would put the
+// file's old values over the edits, so the program goes on with them in memory. A load
+// that cannot read the file leaves the controls and the record alone.
 void GETPARAM(bool lSave, const std::string& cMode) {
   settings::BackupSettings& s = settings::Settings();
+  bool reload = true;
   if (lSave || !settings::IniExists()) {
-    if (lSave) CollectControls(s);
-    settings::SaveSettingsFile(s);
+    if (lSave) {
+      CollectControls(s);
+      settings::State().nBurnerDevice = kit::GetPosition(kWin, "combo2");
+    }
+    settings::IniResult saved = settings::SaveSettingsFile(s);
+    NoticeIniResult(saved);
+    reload = !lSave || saved || saved.problem == settings::IniResult::NotLoaded;
   }
-  settings::LoadSettingsFile(s);
-  RefillControls(s);
+  if (reload) {
+    settings::IniResult loaded = settings::LoadSettingsFile(s);
+    NoticeIniResult(loaded);
+    if (loaded.problem != settings::IniResult::CannotRead) {
+      RefillControls(s);
+      // What the controls now show is what this instance holds; a save tells its own
+      // changes from another instance's by it.
+      settings::BackupSettings shown = s;
+      CollectControls(shown);
+      settings::SetHeldValues(shown);
+      NoticeUnreadableSecrets();
+    }
+  }
 
   STARIBACKUP();
   BACKUPPRETHODNE();
@@ -136,7 +156,8 @@ void GETPARAM(bool lSave, const std::string& cMode) {
   SATIOK();
 
   if (cMode == "START") LaunchRun("START");
-  POKAZISPREMI2(false);
+  // Unsaved edits keep the Save buttons on.
+  POKAZISPREMI2(!reload);
 }
 
 }  // namespace app

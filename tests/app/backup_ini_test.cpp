@@ -16,10 +16,9 @@ using testsupport::ReadFile;
 
 namespace {
 
-// Every key of the file with its value, as the lines stand.
-std::map<std::string, std::string> IniValues(const std::string& path) {
+// Every key of a file's text with its value, as the lines stand.
+std::map<std::string, std::string> IniValuesOf(const std::string& text) {
   std::map<std::string, std::string> values;
-  std::string text = ReadFile(path);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find("\r\n", pos);
@@ -30,6 +29,10 @@ std::map<std::string, std::string> IniValues(const std::string& path) {
     pos = end + 2;
   }
   return values;
+}
+
+std::map<std::string, std::string> IniValues(const std::string& path) {
+  return IniValuesOf(ReadFile(path));
 }
 
 // A complete file that an untouched program writes back unchanged: its combo positions,
@@ -121,4 +124,98 @@ TEST(BackupIni, SessionEndSavesAnEditNotYetLeft) {
 
   PostMessageW(win, WM_CLOSE, 0, 0);
   EXPECT_EQ(run.Wait(), 0);
+}
+
+namespace {
+
+// Backup.ini held by the test as another program would: without sharing (`share` 0) nobody
+// reads it; with FILE_SHARE_READ it can be read but not written.
+HANDLE Hold(const std::string& path, DWORD share) {
+  return CreateFileW(kit::Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& part) {
+  size_t n = 0;
+  for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+}  // namespace
+
+TEST(BackupIni, AFileHeldAtStartIsNotWipedByTheExit) {
+  testsupport::TempDir dir;
+  LayOut(dir);
+  HANDLE held = Hold(dir / "Backup.ini", 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ProgramRun run(dir);
+  ASSERT_TRUE(run.Start("HIDE"));
+  std::wstring box = run.AnswerBox();
+  EXPECT_NE(box.find(L"DOS ERROR: 32"), std::wstring::npos) << box;
+  EXPECT_NE(box.find(kit::Wide(dir / "Backup.ini")), std::wstring::npos) << box;
+  CloseHandle(held);
+
+  HWND win = run.WaitWindow(L"KitWindow", L"KDX Backup podataka", 5000, false);
+  ASSERT_NE(win, nullptr);
+  PostMessageW(win, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir / "Backup.ini"), FullIni(dir));
+  EXPECT_EQ(Count(LogTexts(dir / "backup.log"), dir / "Backup.ini"), 1u);
+}
+
+TEST(BackupIni, AFileThatCannotBeWrittenKeepsTheEditsInMemory) {
+  testsupport::TempDir dir;
+  LayOut(dir);
+  ProgramRun run(dir);
+  ASSERT_TRUE(run.Start("AUTOSTART"));
+  HWND win = run.WaitMainWindow();
+  ASSERT_NE(win, nullptr);
+  HWND target = FindChild(win, L"Edit", L"E:\\BACKUP", 10000);
+  ASSERT_NE(target, nullptr);
+  Type(target, L"F:\\Moje");
+
+  HANDLE held = Hold(dir / "Backup.ini", FILE_SHARE_READ);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  PostMessageW(win, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // to the tray, with a save
+  std::wstring box = run.AnswerBox();
+  EXPECT_NE(box.find(L"DOS ERROR: 32"), std::wstring::npos) << box;
+  EXPECT_NE(box.find(kit::Wide(dir / "Backup.ini")), std::wstring::npos) << box;
+  EXPECT_EQ(FindChild(win, L"Edit", L"F:\\Moje"), target) << "the edit is not put back";
+  EXPECT_EQ(ReadFile(dir / "Backup.ini"), FullIni(dir));
+  CloseHandle(held);
+
+  PostMessageW(win, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(IniValues(dir / "Backup.ini")["Odrediste"], "F:\\Moje");
+  EXPECT_EQ(Count(LogTexts(dir / "backup.log"), dir / "Backup.ini"), 1u);
+}
+
+// The service's instance and the user's side by side on one program folder.
+TEST(BackupIni, TwoInstancesKeepEachOthersSavedChanges) {
+  testsupport::TempDir dir;
+  LayOut(dir);
+  ProgramRun first(dir, "backup.exe"), second(dir, "backup_b.exe");
+  ASSERT_TRUE(first.Start("HIDE"));
+  HWND firstWin = first.WaitMainWindow();
+  ASSERT_NE(firstWin, nullptr);
+  HWND firstName = FindChild(firstWin, L"Edit", L"Backup_DDMMGG", 10000);
+  ASSERT_NE(firstName, nullptr);
+  ASSERT_TRUE(second.Start("HIDE"));
+  HWND secondWin = second.WaitMainWindow();
+  ASSERT_NE(secondWin, nullptr);
+  HWND secondTarget = FindChild(secondWin, L"Edit", L"E:\\BACKUP", 10000);
+  ASSERT_NE(secondTarget, nullptr);
+
+  Type(secondTarget, L"F:\\Od drugog");
+  PostMessageW(secondWin, WM_CLOSE, 0, 0);
+  ASSERT_EQ(second.Wait(), 0);
+  Type(firstName, L"Prvi_DDMMGG");
+  PostMessageW(firstWin, WM_CLOSE, 0, 0);
+  ASSERT_EQ(first.Wait(), 0);
+
+  std::map<std::string, std::string> expect = IniValuesOf(FullIni(dir));
+  expect["Odrediste"] = "F:\\Od drugog";
+  expect["Nazivbck"] = "Prvi_DDMMGG";
+  std::map<std::string, std::string> after = IniValues(dir / "Backup.ini");
+  for (const auto& [key, value] : expect) EXPECT_EQ(after[key], value) << key;
 }
