@@ -27,6 +27,27 @@ std::set<std::pair<std::string, std::string>>& ToldSecrets() {
   return told;
 }
 
+// What a problem of the file is called: the log line (around the path and the error) and
+// the box, whose first line keeps the words the program has always shown.
+struct ProblemText {
+  settings::IniResult::Problem problem;
+  const char* log;
+  const char* logEnd;
+  const char* box;
+  const char* boxEnd;
+};
+constexpr ProblemText kProblemTexts[] = {
+    {settings::IniResult::CannotRead, "Postavke se ne mogu pročitati iz ",
+     "; dok se ne pročitaju, u datoteku se ne zapisuje ništa",
+     "Error opening a file INI. DOS ERROR: ",
+     "Postavke se ne mogu pročitati (datoteku drži drugi program?). Dok se ne pročitaju, "
+     "program u datoteku ne zapisuje ništa."},
+    {settings::IniResult::CannotWrite, "Postavke nisu spremljene u ",
+     "; izmjene ostaju u memoriji", "Error writing a file INI. DOS ERROR: ",
+     "Postavke nisu spremljene. Program radi s izmjenama u memoriji i sprema ih čim se "
+     "datoteka može pisati."},
+};
+
 bool Unattended() {
   const std::string& mode = RunMode();
   return mode == "START" || mode == "AUTOSTART" || mode == "HIDE";
@@ -38,38 +59,21 @@ void Tell(const std::string& logLine, const std::string& box, bool timedAlways) 
   else kit::MsgExclamation(box, kTitle);
 }
 
-void Forget(int problem) {
-  auto& told = ToldCauses();
-  for (auto it = told.begin(); it != told.end();) it = it->first == problem ? told.erase(it) : ++it;
-}
-
 }  // namespace
 
 void NoticeIniResult(const settings::IniResult& result) {
-  using R = settings::IniResult;
-  if (result.problem == R::None) {
-    Forget(R::CannotRead);
-    Forget(R::CannotWrite);
+  if (result) {
+    // The file works again: a later problem is news.
+    ToldCauses().clear();
     return;
   }
-  if (result.problem != R::CannotRead && result.problem != R::CannotWrite) return;
   if (!ToldCauses().insert({result.problem, result.error}).second) return;
-  std::string path = settings::IniPath();
-  std::string number = std::to_string(result.error);
-  if (result.problem == R::CannotRead) {
-    Tell("Postavke se ne mogu pročitati iz " + path + ", DOS ERROR: " + number +
-             "; dok se ne pročitaju, u datoteku se ne zapisuje ništa",
-         "Error opening a file INI. DOS ERROR: " + number + "\r\n" + path +
-             "\r\n\r\nPostavke se ne mogu pročitati (datoteku drži drugi program?). Dok se ne "
-             "pročitaju, program u datoteku ne zapisuje ništa.",
-         false);
-  } else {
-    Tell("Postavke nisu spremljene u " + path + ", DOS ERROR: " + number +
-             "; izmjene ostaju u memoriji",
-         "Error writing a file INI. DOS ERROR: " + number + "\r\n" + path +
-             "\r\n\r\nPostavke nisu spremljene. Program radi s izmjenama u memoriji i sprema "
-             "ih čim se datoteka može pisati.",
-         false);
+  for (const ProblemText& t : kProblemTexts) {
+    if (t.problem != result.problem) continue;
+    std::string path = settings::IniPath();
+    std::string number = std::to_string(result.error);
+    Tell(t.log + path + ", DOS ERROR: " + number + t.logEnd,
+         t.box + number + "\r\n" + path + "\r\n\r\n" + t.boxEnd, false);
   }
 }
 

@@ -28,6 +28,26 @@ std::string Narrow(std::wstring_view text) {
   return out;
 }
 
+std::wstring Unmappable(std::wstring_view text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
+    std::wstring_view one = text.substr(i, n);
+    i += n;
+    // Without a best fit, and only what comes back as it went counts as held.
+    char bytes[8];
+    BOOL usedDefault = FALSE;
+    int got = WideCharToMultiByte(kCp1250, WC_NO_BEST_FIT_CHARS, one.data(),
+                                  static_cast<int>(one.size()), bytes, sizeof bytes, nullptr,
+                                  &usedDefault);
+    wchar_t back[4];
+    int again = got > 0 ? MultiByteToWideChar(kCp1250, 0, bytes, got, back, 4) : 0;
+    bool held = got > 0 && !usedDefault && std::wstring_view(back, again) == one;
+    if (!held && out.find(one) == std::wstring::npos) out += one;
+  }
+  return out;
+}
+
 std::string Upper(std::string_view text) {
   std::wstring w = Wide(text);
   if (!w.empty()) CharUpperBuffW(w.data(), static_cast<DWORD>(w.size()));

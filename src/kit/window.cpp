@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "dialogs.h"
 #include "text.h"
 #include "window_impl.h"
 
@@ -51,21 +52,25 @@ void OnHotKey(Window& w, WPARAM id) {
 }
 
 // Files dropped on the window: to the front, the full paths in the shell's order, the
-// action, then the drop handle is released.
+// action, then the drop handle is released. A path that Windows-1250 cannot hold would
+// name another file once converted: it is left out, and a box names it.
 void OnDropFiles(Window& w, HDROP drop) {
   if (w.def.onDropFiles) {
     SetForegroundWindow(w.hwnd);
     std::vector<std::string> files;
+    std::wstring refused;
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
       UINT n = DragQueryFileW(drop, i, nullptr, 0);
       std::wstring path(n + 1, L'\0');
       n = DragQueryFileW(drop, i, path.data(), n + 1);
       path.resize(n);
-      files.push_back(Narrow(path));
+      if (Unmappable(path).empty()) files.push_back(Narrow(path));
+      else refused += (refused.empty() ? L"" : L"\r\n") + path;
     }
+    if (!refused.empty()) MsgUnmappable(refused);
     auto action = w.def.onDropFiles;
-    RunAction([&] { action(files); });
+    if (!files.empty()) RunAction([&] { action(files); });
   }
   DRAGFINISH(drop);
 }

@@ -80,6 +80,19 @@ void Type(HWND edit, const std::wstring& text) {
   for (int i = 0; i < 200 && !FindChild(parent, L"Edit", text); ++i) Sleep(25);
 }
 
+// Starts the program in `mode` and finds its main window and the text box of the target
+// folder (T_gdje) once it shows the file's value; both null when they did not come.
+struct Started {
+  HWND win = nullptr;
+  HWND target = nullptr;
+};
+Started StartShowingTarget(ProgramRun& run, const char* mode) {
+  Started s;
+  if (!run.Start(mode) || !(s.win = run.WaitMainWindow())) return s;
+  s.target = FindChild(s.win, L"Edit", L"E:\\BACKUP", 10000);
+  return s;
+}
+
 }  // namespace
 
 // taskkill without /F sends a close request to every top-level window of the process, the
@@ -106,10 +119,7 @@ TEST(BackupIni, SessionEndSavesAnEditNotYetLeft) {
   testsupport::TempDir dir;
   LayOut(dir);
   ProgramRun run(dir);
-  ASSERT_TRUE(run.Start("AUTOSTART"));
-  HWND win = run.WaitMainWindow();
-  ASSERT_NE(win, nullptr);
-  HWND target = FindChild(win, L"Edit", L"E:\\BACKUP", 10000);
+  auto [win, target] = StartShowingTarget(run, "AUTOSTART");
   ASSERT_NE(target, nullptr);
   Type(target, L"F:\\Nova mapa");
 
@@ -167,10 +177,7 @@ TEST(BackupIni, AFileThatCannotBeWrittenKeepsTheEditsInMemory) {
   testsupport::TempDir dir;
   LayOut(dir);
   ProgramRun run(dir);
-  ASSERT_TRUE(run.Start("AUTOSTART"));
-  HWND win = run.WaitMainWindow();
-  ASSERT_NE(win, nullptr);
-  HWND target = FindChild(win, L"Edit", L"E:\\BACKUP", 10000);
+  auto [win, target] = StartShowingTarget(run, "AUTOSTART");
   ASSERT_NE(target, nullptr);
   Type(target, L"F:\\Moje");
 
@@ -195,16 +202,14 @@ TEST(BackupIni, TwoInstancesKeepEachOthersSavedChanges) {
   testsupport::TempDir dir;
   LayOut(dir);
   ProgramRun first(dir, "backup.exe"), second(dir, "backup_b.exe");
-  ASSERT_TRUE(first.Start("HIDE"));
-  HWND firstWin = first.WaitMainWindow();
-  ASSERT_NE(firstWin, nullptr);
-  HWND firstName = FindChild(firstWin, L"Edit", L"Backup_DDMMGG", 10000);
+  Started one = StartShowingTarget(first, "HIDE");
+  ASSERT_NE(one.target, nullptr);
+  HWND firstWin = one.win;
+  HWND firstName = FindChild(firstWin, L"Edit", L"Backup_DDMMGG");
   ASSERT_NE(firstName, nullptr);
-  ASSERT_TRUE(second.Start("HIDE"));
-  HWND secondWin = second.WaitMainWindow();
-  ASSERT_NE(secondWin, nullptr);
-  HWND secondTarget = FindChild(secondWin, L"Edit", L"E:\\BACKUP", 10000);
-  ASSERT_NE(secondTarget, nullptr);
+  Started two = StartShowingTarget(second, "HIDE");
+  ASSERT_NE(two.target, nullptr);
+  HWND secondWin = two.win, secondTarget = two.target;
 
   Type(secondTarget, L"F:\\Od drugog");
   PostMessageW(secondWin, WM_CLOSE, 0, 0);

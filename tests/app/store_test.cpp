@@ -369,3 +369,26 @@ TEST_F(StoreTest, AMailPasswordThatDoesNotUnprotectIsToldAndNotUsed) {
   EXPECT_EQ(settings::Settings().MailPass, "nova");
   kit::SetText(W, "txtMailPass", "");
 }
+
+// A folder whose name has letters outside Windows-1250 cannot be kept: refused where it
+// comes in, so no row or setting ever names another folder.
+TEST_F(StoreTest, FolderNamesOutsideWindows1250AreRefusedWhereTheyComeIn) {
+  app::GETPARAM(false, "");
+  const std::wstring cyrillic = L"C:\\\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u0438";
+  boxes.AnswerWide(1, cyrillic);
+  app::DODAJDIR();
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 0);
+  boxes.AnswerWide(1, cyrillic);
+  app::ENDPATH();
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "C:\\BACKUP");
+  SendMessageW(static_cast<HWND>(kit::Handle(W, "T_gdje")), EM_REPLACESEL, TRUE,
+               reinterpret_cast<LPARAM>(cyrillic.c_str()));
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "C:\\BACKUP");
+  size_t refusals = 0;
+  for (const kit::BoxRequest& b : boxes.boxes())
+    refusals += b.kind == "STOP" && b.text.find("U+0414") != std::string::npos;
+  EXPECT_EQ(refusals, 3u);
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Odrediste"), "C:\\BACKUP");
+  EXPECT_EQ(Key("Dir1"), "");
+}
