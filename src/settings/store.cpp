@@ -77,6 +77,7 @@ struct View {
   BackupSettings held;
   bool loadFailed = false;
   std::vector<UnreadableSecret> unreadable;
+  std::vector<std::string> emptied;  // keys another instance emptied, as the last load saw
 };
 
 View& ViewOf(const std::string& path) {
@@ -156,6 +157,11 @@ IniResult LoadSettingsFile(BackupSettings& s) {
     ReadAll(path, raw);
   }
   view.unreadable.clear();
+  view.emptied.clear();
+  for (const SettingKey& key : SettingKeys()) {
+    if (view.known && FieldOf(raw, key).empty() && !FieldOf(view.raw, key).empty())
+      view.emptied.push_back(key.name);
+  }
   for (const SettingKey& key : SettingKeys()) {
     std::string& field = FieldOf(s, key);
     field = FieldOf(raw, key);
@@ -182,6 +188,12 @@ IniResult LoadSettingsFile(BackupSettings& s) {
 void SetHeldValues(const BackupSettings& held) { ViewOf(IniPath()).held = held; }
 
 bool LoadFailed() { return ViewOf(IniPath()).loadFailed; }
+
+bool EmptiedElsewhere(const std::string& key) {
+  for (const std::string& k : ViewOf(IniPath()).emptied)
+    if (k == key) return true;
+  return false;
+}
 
 const std::vector<UnreadableSecret>& UnreadableSecrets() { return ViewOf(IniPath()).unreadable; }
 

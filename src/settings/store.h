@@ -46,6 +46,10 @@ void SetHeldValues(const BackupSettings& held);
 // True from a load that could not open the file until a load succeeds.
 bool LoadFailed();
 
+// The last load read the key empty where this instance last read or wrote a text: another
+// instance emptied it meanwhile.
+bool EmptiedElsewhere(const std::string& key);
+
 // A secret of the last load that is a protected block but did not unprotect.
 struct UnreadableSecret {
   std::string key;

@@ -392,3 +392,25 @@ TEST_F(StoreTest, FolderNamesOutsideWindows1250AreRefusedWhereTheyComeIn) {
   EXPECT_EQ(Key("Odrediste"), "C:\\BACKUP");
   EXPECT_EQ(Key("Dir1"), "");
 }
+
+// Another instance (the service's) saves while this one runs: a save here keeps its values
+// for the keys this instance did not change, and the controls then show them, an emptied
+// text too, so no later save puts the old one back.
+TEST_F(StoreTest, AnotherInstancesSavedValuesAreKeptAndShown) {
+  WriteIni("Odrediste=E:\\Stara\r\nNazivbck=Stari_DDMMGG\r\nPokreni=C:\\poslije.bat\r\n"
+           "Sati=04\r\n");
+  app::GETPARAM(false, "");
+  ASSERT_EQ(kit::GetText(W, "Textpokreni"), "C:\\poslije.bat");
+  settings::WriteIniKey("Odrediste", "G:\\Njihova");
+  settings::WriteIniKey("Pokreni", "");
+  kit::SetText(W, "Textnaziv", "Moj_DDMMGG");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    app::GETPARAM(true);
+    EXPECT_EQ(Key("Odrediste"), "G:\\Njihova");
+    EXPECT_EQ(Key("Pokreni"), "");
+    EXPECT_EQ(Key("Nazivbck"), "Moj_DDMMGG");
+    EXPECT_EQ(kit::GetText(W, "T_gdje"), "G:\\Njihova");
+    EXPECT_EQ(kit::GetText(W, "Textpokreni"), "");
+  }
+}
