@@ -10,7 +10,8 @@ namespace kit {
 void EditControl::SetText(const std::string& text) {
   if (!hwnd_ || text == Text()) return;
   ++suppress_;  // the EN_CHANGE of our own SetWindowText is not a user's edit
-  SetWindowTextW(hwnd_, Wide(text).c_str());
+  held_ = Wide(text);  // a multi-line box sends no EN_CHANGE for it
+  SetWindowTextW(hwnd_, held_.c_str());
   --suppress_;
   Changed();
 }

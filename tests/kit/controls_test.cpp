@@ -226,8 +226,10 @@ TEST(KitTextBox, LettersOutsideWindows1250AreRefused) {
   EXPECT_EQ(kit::GetText("pisanje", "lozinka"), "");
   ASSERT_EQ(boxes.boxes().size(), 3u);
   EXPECT_EQ(boxes.boxes()[2].text.find("qx"), std::string::npos) << "a password is not shown";
+  kit::SetText("pisanje", "opis", "Tekst programa\r\n");
+  SendMessageW(H("pisanje", "opis"), EM_SETSEL, 16, 16);
   SendMessageW(H("pisanje", "opis"), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"red \u0416"));
-  EXPECT_EQ(kit::GetText("pisanje", "opis"), "");
+  EXPECT_EQ(kit::GetText("pisanje", "opis"), "Tekst programa\r\n");
   EXPECT_EQ(boxes.boxes().size(), 4u);
 }
 
