@@ -8,6 +8,7 @@
 #include "kit/window.h"
 #include "service/service.h"
 #include "settings/record.h"
+#include "settings/store.h"
 
 namespace app {
 
@@ -47,6 +48,9 @@ bool LaunchRun(const std::string& mode) {
 }
 
 void TASKER(const std::string& cMode) {
+  // Settings that could not be read at start (or since) are tried again: until then the
+  // record holds no schedule of the user's.
+  if (settings::LoadFailed()) GETPARAM(false);
   if (settings::Settings().AutoBackup != "D") return;
   // The boxes are read as they stand: an hour not yet padded ("4") never matches "04".
   std::string set = Trimmed(kit::GetText(kMain, "Text11")) + ":" +

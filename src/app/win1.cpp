@@ -143,6 +143,8 @@ bool DefineWin1(const std::string& cMode) {
   }
   w.onInit = [cMode] { GETPARAM(false, cMode); };
   w.onRelease = [cMode] { IZLAZ(cMode); };
+  // Saves as the exit does, without its question: nobody answers a box at log-off.
+  w.onEndSession = [] { GETPARAM(true); };
   w.onMinimize = [] { PROCESSNOTIFY(); };
   w.onDropFiles = [](const std::vector<std::string>& files) { TAKEDROP(files); };
   w.hotKeys = HotKeys(hide);

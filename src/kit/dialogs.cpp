@@ -59,7 +59,41 @@ int CALLBACK FolderCallback(HWND dialog, UINT msg, LPARAM lp, LPARAM data) {
 
 std::string gHelpFile;
 
+// A chosen name as the program keeps it: refused when Windows-1250 cannot hold it, since
+// the converted name would name another folder or file.
+std::string Accepted(const std::wstring& chosen) {
+  if (Unmappable(chosen).empty()) return Narrow(chosen);
+  MsgUnmappable(chosen);
+  return {};
+}
+
+// A dialog's answer from the responder, as the shell would give it.
+std::wstring Answered(const BoxRequest& request) {
+  BoxAnswer answer = Respond(request);
+  return answer.widePath.empty() ? Wide(answer.path) : answer.widePath;
+}
+
 }  // namespace
+
+void MsgUnmappable(const std::wstring& text, bool showText) {
+  std::wstring letters;
+  const std::wstring chars = Unmappable(text);
+  for (size_t i = 0; i < chars.size();) {
+    size_t n = IS_HIGH_SURROGATE(chars[i]) && i + 1 < chars.size() ? 2 : 1;
+    unsigned code = n == 2 ? 0x10000 + ((chars[i] - 0xD800) << 10) + (chars[i + 1] - 0xDC00)
+                           : chars[i];
+    char hex[16];
+    std::snprintf(hex, sizeof hex, " (U+%04X)", code);
+    letters += (letters.empty() ? L"" : L", ") + chars.substr(i, n) + Wide(hex);
+    i += n;
+  }
+  std::wstring message = Wide("Program radi s tekstom u kodnoj stranici Windows-1250, u kojoj "
+                              "nema ovih znakova: ") + letters + L".";
+  if (showText) message += L"\r\n\r\n" + text;
+  message += Wide("\r\n\r\nTakav naziv program ne može spremiti a da ne postane drugi naziv, pa "
+                  "ga ne prihvaća. Odaberite ili upišite naziv bez tih znakova.");
+  ShowBoxWide(GetActiveWindow(), message, "Stop", MB_OK | MB_ICONSTOP | kBoxFlags);
+}
 
 void MsgBox(const std::string& text, const std::string& title) { Box(text, title, MB_OK); }
 void MsgInfo(const std::string& text, const std::string& title) {
@@ -82,10 +116,8 @@ bool MsgRetryCancel(const std::string& text, const std::string& title) {
 }
 
 std::string BrowseForFolder(const FolderDialogDef& def) {
-  if (HasResponder()) {
-    BoxRequest request{"FOLDER", def.caption, def.instruction, 0, 0, def.startFolder};
-    return Respond(request).path;
-  }
+  if (HasResponder())
+    return Accepted(Answered({"FOLDER", def.caption, def.instruction, 0, 0, def.startFolder}));
   ComScope com;
   FolderState state{Wide(def.startFolder), def.newStyle ? L"" : Wide(def.caption),
                     def.statusText && !def.newStyle};
@@ -101,21 +133,18 @@ std::string BrowseForFolder(const FolderDialogDef& def) {
   bi.lpfn = FolderCallback;
   bi.lParam = reinterpret_cast<LPARAM>(&state);
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&bi);
-  std::string result;
+  std::wstring result;
   if (chosen) {
     wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(chosen, path)) result = Narrow(path);
+    if (SHGetPathFromIDListW(chosen, path)) result = path;
     CoTaskMemFree(chosen);
   }
   if (root) CoTaskMemFree(root);
-  return result;
+  return Accepted(result);
 }
 
 std::string GetOpenFile(const FileDialogDef& def) {
-  if (HasResponder()) {
-    BoxRequest request{"FILE", def.title, "", 0, 0, def.startFolder};
-    return Respond(request).path;
-  }
+  if (HasResponder()) return Accepted(Answered({"FILE", def.title, "", 0, 0, def.startFolder}));
   // Filters as the dialog takes them: name and pattern pairs, each ended by a zero.
   std::wstring filters;
   for (const auto& f : def.filters) {
@@ -139,7 +168,7 @@ std::string GetOpenFile(const FileDialogDef& def) {
               (def.mustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0) |
               (def.keepCurrentFolder ? OFN_NOCHANGEDIR : 0);
   if (!GetOpenFileNameW(&ofn)) return {};
-  return Narrow(file.c_str());
+  return Accepted(file.c_str());
 }
 
 long long ShellOpen(const std::string& verb, const std::string& file,

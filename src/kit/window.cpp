@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "dialogs.h"
 #include "text.h"
 #include "window_impl.h"
 
@@ -51,21 +52,25 @@ void OnHotKey(Window& w, WPARAM id) {
 }
 
 // Files dropped on the window: to the front, the full paths in the shell's order, the
-// action, then the drop handle is released.
+// action, then the drop handle is released. A path that Windows-1250 cannot hold would
+// name another file once converted: it is left out, and a box names it.
 void OnDropFiles(Window& w, HDROP drop) {
   if (w.def.onDropFiles) {
     SetForegroundWindow(w.hwnd);
     std::vector<std::string> files;
+    std::wstring refused;
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
       UINT n = DragQueryFileW(drop, i, nullptr, 0);
       std::wstring path(n + 1, L'\0');
       n = DragQueryFileW(drop, i, path.data(), n + 1);
       path.resize(n);
-      files.push_back(Narrow(path));
+      if (Unmappable(path).empty()) files.push_back(Narrow(path));
+      else refused += (refused.empty() ? L"" : L"\r\n") + path;
     }
+    if (!refused.empty()) MsgUnmappable(refused);
     auto action = w.def.onDropFiles;
-    RunAction([&] { action(files); });
+    if (!files.empty()) RunAction([&] { action(files); });
   }
   DRAGFINISH(drop);
 }
@@ -145,6 +150,11 @@ LRESULT HandleMessage(Window& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (w.def.onClose) RunAction(w.def.onClose);
       else Release(w.def.name);
       return 0;
+    case WM_ENDSESSION:
+      // The session ends (log-off, shut-down): the process may be ended at any moment once
+      // this returns, so what must not be lost is done now.
+      if (wp) RunAction(w.def.onEndSession);
+      return 0;
     case WM_SIZE:
       if (wp == SIZE_MINIMIZED) RunAction(w.def.onMinimize);
       break;
@@ -195,6 +205,15 @@ bool RegisterClassOnce() {
   wc.lpszClassName = kClassName;
   gClassAtom = RegisterClassExW(&wc);
   return gClassAtom != 0;
+}
+
+// A helper window of the kit that is top-level (the tooltip) ignores close requests: they
+// come to every top-level window of the process (taskkill without /F), and the window it
+// serves takes up its own.
+LRESULT CALLBACK KeepOnClose(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == WM_CLOSE) return 0;
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, KeepOnClose, id);
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 // Puts a control beneath all its siblings, so those drawn on it stay visible.
@@ -282,7 +301,10 @@ bool DefineWindow(const WindowDef& def) {
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w->hwnd, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-  if (w->tooltip) SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+  if (w->tooltip) {
+    SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    SetWindowSubclass(w->tooltip, KeepOnClose, 1, 0);
+  }
 
   for (const auto& cd : def.controls) {
     auto control = MakeControl(*w, cd);

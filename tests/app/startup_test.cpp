@@ -5,151 +5,17 @@
 
 #include <thread>
 
+#include "program_run.h"
 #include "testsupport.h"
 
 using testsupport::FileExists;
 using testsupport::ReadFile;
 
-namespace {
-
-struct SeenWindow {
-  std::wstring cls, title, text;
-};
-
-// Texts of the visible top-level windows of a process.
-std::vector<SeenWindow> WindowsOf(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<SeenWindow> found;
-  } s{pid, {}};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        if (owner != s->pid || !IsWindowVisible(h)) return TRUE;
-        SeenWindow w;
-        wchar_t buf[2048] = {};
-        GetClassNameW(h, buf, 2048);
-        w.cls = buf;
-        GetWindowTextW(h, buf, 2048);
-        w.title = buf;
-        EnumChildWindows(
-            h,
-            [](HWND c, LPARAM q) -> BOOL {
-              wchar_t t[2048] = {};
-              GetWindowTextW(c, t, 2048);
-              reinterpret_cast<SeenWindow*>(q)->text += std::wstring(t) + L"|";
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&w));
-        s->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-HWND FindWindowOf(DWORD pid, const wchar_t* cls, const wchar_t* title) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    const wchar_t* title;
-    HWND found;
-  } s{pid, cls, title, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t c[256] = {}, t[256] = {};
-        GetClassNameW(h, c, 256);
-        GetWindowTextW(h, t, 256);
-        if (owner == s->pid && IsWindowVisible(h) && (!s->cls || std::wstring(c) == s->cls) &&
-            (!s->title || std::wstring(t) == s->title)) {
-          s->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-// A program folder with a copy of backup.exe; runs it with a command line.
-class ProgramRun {
- public:
-  explicit ProgramRun(const testsupport::TempDir& dir) : dir_(dir) {
-    CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\backup.exe").c_str(),
-              kit::Wide(dir / "backup.exe").c_str(), FALSE);
-  }
-  ~ProgramRun() {
-    if (pi_.hProcess) {
-      TerminateProcess(pi_.hProcess, 1);
-      CloseHandle(pi_.hProcess);
-      CloseHandle(pi_.hThread);
-    }
-  }
-  bool Start(const std::string& args) {
-    std::wstring cmd = L"\"" + kit::Wide(dir_ / "backup.exe") + L"\" " + kit::Wide(args);
-    STARTUPINFOW si{sizeof si};
-    return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          kit::Wide(dir_.path()).c_str(), &si, &pi_);
-  }
-  DWORD pid() const { return pi_.dwProcessId; }
-  // Waits for a window of the program (class, title); null after the time-out.
-  HWND WaitWindow(const wchar_t* cls, const wchar_t* title, DWORD ms = 15000) {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-      if (HWND h = FindWindowOf(pid(), cls, title)) return h;
-      if (WaitForSingleObject(pi_.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-  // Presses OK on every box until a window of that title shows; the boxes' texts seen.
-  HWND WaitWindowAnsweringBoxes(const wchar_t* title, std::vector<std::wstring>& boxes) {
-    for (int i = 0; i < 300; ++i) {
-      if (HWND h = FindWindowOf(pid(), nullptr, title)) return h;
-      if (HWND box = FindWindowOf(pid(), L"#32770", nullptr)) {
-        for (const SeenWindow& w : WindowsOf(pid()))
-          if (w.cls == L"#32770") boxes.push_back(w.title + L"|" + w.text);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        Sleep(200);
-      }
-      if (WaitForSingleObject(pi_.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-  // Exit code, or -1 when the program did not end in time.
-  long Wait(DWORD ms = 15000) {
-    if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
- private:
-  const testsupport::TempDir& dir_;
-  PROCESS_INFORMATION pi_{};
-};
-
-std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> lines;
-  std::string text = ReadFile(log);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) break;
-    std::string line = text.substr(pos, end - pos);
-    size_t sep = line.find(" : ");
-    std::string field = sep == std::string::npos ? line : line.substr(sep + 3);
-    if (!field.empty() && field.back() == '\t') field.pop_back();
-    lines.push_back(field);
-    pos = end + 2;
-  }
-  return lines;
-}
-
-}  // namespace
+using programrun::FindWindowOf;
+using programrun::LogTexts;
+using programrun::ProgramRun;
+using programrun::SeenWindow;
+using programrun::WindowsOf;
 
 TEST(Startup, UnknownWordsShowTheUsageAndEndWithZero) {
   for (const char* word : {"XYZ", "STARTUP", "hidex"}) {

@@ -95,4 +95,8 @@ void BoxRecorder::Answer(int button, std::string path) {
   answers_.push_back({button, std::move(path)});
 }
 
+void BoxRecorder::AnswerWide(int button, std::wstring path) {
+  answers_.push_back({button, {}, std::move(path)});
+}
+
 }  // namespace testsupport

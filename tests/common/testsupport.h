@@ -35,6 +35,8 @@ class BoxRecorder {
   explicit BoxRecorder(int fallback = 1);
   ~BoxRecorder();
   void Answer(int button, std::string path = {});
+  // A dialog's answer as the shell gives it (a name outside Windows-1250).
+  void AnswerWide(int button, std::wstring path);
   const std::vector<kit::BoxRequest>& boxes() const { return boxes_; }
 
  private:

@@ -190,6 +190,49 @@ TEST(KitTextBox, LostFocusMaskAndLimit) {
   EXPECT_EQ(kit::GetText("fokus", "a"), "12345");
 }
 
+// Text boxes hold Windows-1250 text: letters it has not are refused however they come in
+// (typed, pasted, sent), the text stays as it was and no change action runs.
+TEST(KitTextBox, LettersOutsideWindows1250AreRefused) {
+  int changes = 0;
+  auto w = Window("pisanje");
+  auto t = Def(ControlKind::TextBox, "T_gdje", 10, 10);
+  t.width = 300;
+  t.onChange = [&] { ++changes; };
+  auto p = Def(ControlKind::TextBox, "lozinka", 10, 50);
+  p.password = true;
+  auto e = Def(ControlKind::EditBox, "opis", 10, 90);
+  w.controls = {t, p, e};
+  ASSERT_TRUE(kit::DefineWindow(w));
+  kittest::Released done("pisanje");
+  kit::Activate("pisanje");
+  testsupport::BoxRecorder boxes;
+  kit::SetText("pisanje", "T_gdje", "C:\\");
+  changes = 0;
+
+  HWND box = H("pisanje", "T_gdje");
+  SendMessageW(box, EM_SETSEL, 3, 3);
+  SendMessageW(box, WM_CHAR, L'\u0414', 0);
+  EXPECT_EQ(kit::GetText("pisanje", "T_gdje"), "C:\\");
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\u0414\u043E\u043A"));
+  EXPECT_EQ(kit::GetText("pisanje", "T_gdje"), "C:\\");
+  SendMessageW(box, WM_CHAR, L'\u010D', 0);  // č is a letter of the page
+  EXPECT_EQ(kit::GetText("pisanje", "T_gdje"), "C:\\č");
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "STOP");
+  EXPECT_NE(boxes.boxes()[1].text.find("U+043E"), std::string::npos);
+
+  SendMessageW(H("pisanje", "lozinka"), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"qx\u0416"));
+  EXPECT_EQ(kit::GetText("pisanje", "lozinka"), "");
+  ASSERT_EQ(boxes.boxes().size(), 3u);
+  EXPECT_EQ(boxes.boxes()[2].text.find("qx"), std::string::npos) << "a password is not shown";
+  kit::SetText("pisanje", "opis", "Tekst programa\r\n");
+  SendMessageW(H("pisanje", "opis"), EM_SETSEL, 16, 16);
+  SendMessageW(H("pisanje", "opis"), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"red \u0416"));
+  EXPECT_EQ(kit::GetText("pisanje", "opis"), "Tekst programa\r\n");
+  EXPECT_EQ(boxes.boxes().size(), 4u);
+}
+
 // Enter in a text box, combo box or check box moves on like Tab; on a check box it runs
 // the change action first and leaves the state alone.
 class KitEnter : public ::testing::Test {
@@ -379,6 +422,13 @@ TEST(KitGrid, RowsCellsCheckBoxesAndSelection) {
   SendMessageW(H("mreza", "grid2"), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(kit::GetSelectedRows("mreza", "grid2"), (std::vector<int>{2}));
   EXPECT_EQ(kit::GetItem("mreza", "grid2", 2), "D:\\Dokumenti");
+
+  // Cells are read whole, however long (a buffer of 1023 characters once cut them).
+  for (size_t length : {1022u, 1023u, 1024u, 5000u}) {
+    std::string path = "D:\\" + std::string(length - 3, 'p');
+    kit::SetCell("mreza", "grid2", 1, 1, path);
+    EXPECT_EQ(kit::GetCell("mreza", "grid2", 1, 1), path) << length;
+  }
 }
 
 TEST(KitComboBox, PositionsItemsAndText) {

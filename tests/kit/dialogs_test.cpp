@@ -115,3 +115,36 @@ TEST(KitHelp, MissingOrLockedHelpFileIsReportedAndNotSet) {
 }
 
 }  // namespace
+
+// The program keeps its texts in Windows-1250: a chosen name it cannot hold would become
+// another name ("C:\\?????" or a look-alike letter), so the dialogs refuse it.
+TEST(KitDialogs, NamesOutsideWindows1250AreRefused) {
+  struct Case {
+    const wchar_t* chosen;
+    const char* kept;     // what the program gets ("" = refused)
+    const char* named;    // a character the refusal names
+  } cases[] = {
+      {L"C:\\Ra\u010Dun \u0160ifre", "C:\\Račun Šifre", nullptr},
+      {L"C:\\\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u0438", "", "U+0414"},
+      {L"D:\\caf\u00E0", "", "U+00E0"},  // a best fit would make it "cafa"
+      {L"D:\\\U0001F600", "", "U+1F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    testsupport::BoxRecorder boxes;
+    boxes.AnswerWide(IDOK, c.chosen);
+    EXPECT_EQ(kit::BrowseForFolder(kit::FolderDialogDef{}), c.kept);
+    boxes.AnswerWide(IDOK, c.chosen);
+    EXPECT_EQ(kit::GetOpenFile(kit::FileDialogDef{}), c.kept);
+    if (!c.named) {
+      EXPECT_EQ(boxes.boxes().size(), 2u);
+      continue;
+    }
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    for (int i : {1, 3}) {
+      EXPECT_EQ(boxes.boxes()[i].kind, "STOP");
+      EXPECT_NE(boxes.boxes()[i].text.find(c.named), std::string::npos) << boxes.boxes()[i].text;
+      EXPECT_NE(boxes.boxes()[i].text.find("Windows-1250"), std::string::npos);
+    }
+  }
+}
