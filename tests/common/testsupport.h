@@ -43,6 +43,21 @@ class BoxRecorder {
   int fallback_;
 };
 
+// Every suite fails a test that looks up a window, control or timer name the kit does not
+// know (a misspelt name reads as "" and would pass unnoticed). A test that looks one up on
+// purpose holds one of these meanwhile; the missing names it saw are counted.
+class AllowMissingNames {
+ public:
+  AllowMissingNames();
+  ~AllowMissingNames();
+  AllowMissingNames(const AllowMissingNames&) = delete;
+  AllowMissingNames& operator=(const AllowMissingNames&) = delete;
+  int seen() const { return seen_; }
+
+ private:
+  int seen_ = 0;
+};
+
 // Fixes the clock for the lifetime of the object.
 class FixedClock {
  public:

@@ -49,6 +49,7 @@ TEST(KitNames, UnknownNamesReadEmptyAndTakeNothing) {
   w.controls.push_back(Def(ControlKind::TextBox, "t1"));
   ASSERT_TRUE(kit::DefineWindow(w));
   kittest::Released done("znani");
+  testsupport::AllowMissingNames missing;
   for (const std::string window : {"nepoznat", "znani"}) {
     SCOPED_TRACE(window);
     EXPECT_EQ(kit::Handle(window, "nema"), nullptr);
@@ -72,6 +73,12 @@ TEST(KitNames, UnknownNamesReadEmptyAndTakeNothing) {
   EXPECT_FALSE(kit::GetTimerEnabled("znani", "nema"));
   kit::Release("nepoznat");
   kit::Activate("nepoznat");
+  // Each of the 33 lookups above reached the missing-name hook once; asking is no lookup.
+  EXPECT_EQ(missing.seen(), 33);
+  EXPECT_FALSE(kit::IsDefined("nepoznat"));
+  EXPECT_FALSE(kit::IsDefined("nepoznat", "nema"));
+  EXPECT_FALSE(kit::IsDefined("znani", "nema"));
+  EXPECT_EQ(missing.seen(), 33);
 }
 
 // The change action of every kind with a value: never during the definition, once per
