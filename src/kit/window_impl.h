@@ -76,6 +76,10 @@ void ReportMissingName(const std::string& window, const std::string& name);
 // handled as dialogs handle them. Every loop of the kit and DoEvents use it.
 void DispatchKit(MSG& msg);
 
+// The page keys of a window's tab control: Ctrl+Tab and Ctrl+Shift+Tab step through the
+// pages, Alt with a caption's underlined character picks that page. True when taken.
+bool PageKey(Window& w, const MSG& msg);
+
 // Tray icon of a window.
 void TrayAdd(Window& w);
 void TrayUpdate(Window& w);
