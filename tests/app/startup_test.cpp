@@ -321,3 +321,37 @@ TEST(Startup, TestMailWaitingForASilentServerKeepsTheWindowAnswering) {
   EXPECT_EQ(run.Wait(10000), 0) << "closing the window did not end the program";
 }
 
+
+// A failed Test mail shows its 10-second box; the user closes the main window meanwhile:
+// the box goes and the program ends by itself with exit code 0.
+TEST(Startup, ClosingTheWindowWhileATimedBoxIsUpEndsTheProgram) {
+  SilentServer probe;
+  int closedPort = 0;
+  {
+    SilentServer gone;  // a port that was just given up: nothing listens there
+    closedPort = gone.port();
+  }
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF");
+  testsupport::WriteFile(dir / "Backup.ini",
+                         "[Main]\r\nMailserver=127.0.0.1\r\nMailPort=" +
+                             std::to_string(closedPort) +
+                             "\r\nFrom=backup@example.com\r\nTo=admin@example.com\r\n"
+                             "Subject=Test\r\n");
+  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST",
+                          kit::Wide("127.0.0.1:" + std::to_string(probe.port())).c_str());
+  ProgramRun run(dir);
+  const bool started = run.Start("autostart");
+  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST", nullptr);
+  ASSERT_TRUE(started);
+  std::vector<std::wstring> boxes;
+  HWND win = run.WaitWindowAnsweringBoxes(L"KDX Backup podataka", boxes);
+  ASSERT_NE(win, nullptr);
+  HWND testMail = ChildWithText(win, L"Test mail");
+  ASSERT_NE(testMail, nullptr);
+  ClickButton(win, testMail);
+  HWND box = run.WaitWindow(L"#32770", nullptr, 10000);
+  ASSERT_NE(box, nullptr) << "no box for the failed connection";
+  PostMessageW(win, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.Wait(8000), 0) << "the program lives on after its window was closed";
+}
