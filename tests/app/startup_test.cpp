@@ -282,6 +282,28 @@ void ClickButton(HWND window, HWND button) {
                reinterpret_cast<LPARAM>(button));
 }
 
+// The program of `dir` with its mail settings pointing at 127.0.0.1:mailPort and the probe
+// at 127.0.0.1:probePort, started in AUTOSTART mode (no service question) with its help
+// file; false when the main window did not show.
+bool StartForTestMail(ProgramRun& run, const testsupport::TempDir& dir, int mailPort,
+                      int probePort, HWND& win, HWND& testMail) {
+  testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF");
+  testsupport::WriteFile(dir / "Backup.ini",
+                         "[Main]\r\nMailserver=127.0.0.1\r\nMailPort=" +
+                             std::to_string(mailPort) +
+                             "\r\nFrom=backup@example.com\r\nTo=admin@example.com\r\n"
+                             "Subject=Test\r\n");
+  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST",
+                          kit::Wide("127.0.0.1:" + std::to_string(probePort)).c_str());
+  const bool started = run.Start("autostart");
+  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST", nullptr);
+  if (!started) return false;
+  std::vector<std::wstring> boxes;
+  win = run.WaitWindowAnsweringBoxes(L"KDX Backup podataka", boxes);
+  testMail = win ? ChildWithText(win, L"Test mail") : nullptr;
+  return testMail != nullptr;
+}
+
 }  // namespace
 
 // "Test mail" against a server that takes the connection and never answers: while the
@@ -290,22 +312,9 @@ void ClickButton(HWND window, HWND button) {
 TEST(Startup, TestMailWaitingForASilentServerKeepsTheWindowAnswering) {
   SilentServer server;
   testsupport::TempDir dir;
-  testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF");
-  const std::string port = std::to_string(server.port());
-  testsupport::WriteFile(dir / "Backup.ini",
-                         "[Main]\r\nMailserver=127.0.0.1\r\nMailPort=" + port +
-                             "\r\nFrom=backup@example.com\r\nTo=admin@example.com\r\n"
-                             "Subject=Test\r\n");
-  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST", kit::Wide("127.0.0.1:" + port).c_str());
   ProgramRun run(dir);
-  const bool started = run.Start("autostart");
-  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST", nullptr);
-  ASSERT_TRUE(started);
-  std::vector<std::wstring> boxes;
-  HWND win = run.WaitWindowAnsweringBoxes(L"KDX Backup podataka", boxes);
-  ASSERT_NE(win, nullptr);
-  HWND testMail = ChildWithText(win, L"Test mail");
-  ASSERT_NE(testMail, nullptr);
+  HWND win = nullptr, testMail = nullptr;
+  ASSERT_TRUE(StartForTestMail(run, dir, server.port(), server.port(), win, testMail));
 
   ClickButton(win, testMail);
   ASSERT_TRUE(server.Take(10000)) << "no probe";
@@ -321,7 +330,6 @@ TEST(Startup, TestMailWaitingForASilentServerKeepsTheWindowAnswering) {
   EXPECT_EQ(run.Wait(10000), 0) << "closing the window did not end the program";
 }
 
-
 // A failed Test mail shows its 10-second box; the user closes the main window meanwhile:
 // the box goes and the program ends by itself with exit code 0.
 TEST(Startup, ClosingTheWindowWhileATimedBoxIsUpEndsTheProgram) {
@@ -332,23 +340,9 @@ TEST(Startup, ClosingTheWindowWhileATimedBoxIsUpEndsTheProgram) {
     closedPort = gone.port();
   }
   testsupport::TempDir dir;
-  testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF");
-  testsupport::WriteFile(dir / "Backup.ini",
-                         "[Main]\r\nMailserver=127.0.0.1\r\nMailPort=" +
-                             std::to_string(closedPort) +
-                             "\r\nFrom=backup@example.com\r\nTo=admin@example.com\r\n"
-                             "Subject=Test\r\n");
-  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST",
-                          kit::Wide("127.0.0.1:" + std::to_string(probe.port())).c_str());
   ProgramRun run(dir);
-  const bool started = run.Start("autostart");
-  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST", nullptr);
-  ASSERT_TRUE(started);
-  std::vector<std::wstring> boxes;
-  HWND win = run.WaitWindowAnsweringBoxes(L"KDX Backup podataka", boxes);
-  ASSERT_NE(win, nullptr);
-  HWND testMail = ChildWithText(win, L"Test mail");
-  ASSERT_NE(testMail, nullptr);
+  HWND win = nullptr, testMail = nullptr;
+  ASSERT_TRUE(StartForTestMail(run, dir, closedPort, probe.port(), win, testMail));
   ClickButton(win, testMail);
   HWND box = run.WaitWindow(L"#32770", nullptr, 10000);
   ASSERT_NE(box, nullptr) << "no box for the failed connection";

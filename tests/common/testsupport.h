@@ -28,6 +28,10 @@ long long FileSize(const std::string& path);
 // Folder of the running test program, without a trailing backslash.
 std::string ProgramFolder();
 
+// A visible dialog window (class #32770: a message box, a shell dialog) of this process;
+// null when none shows.
+void* FindDialog();
+
 // Installs a responder for the lifetime of the object, records every request and answers
 // from a queue (then with `fallback`).
 class BoxRecorder {

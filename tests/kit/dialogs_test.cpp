@@ -95,23 +95,7 @@ TEST(KitDialogs, FolderFileAndShellGoToTheResponder) {
 // The shell's folder dialog of this process, once it shows (null after about five seconds).
 HWND WaitFolderDialog() {
   for (int i = 0; i < 500; ++i) {
-    struct Search {
-      HWND found = nullptr;
-    } s;
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-          DWORD pid = 0;
-          GetWindowThreadProcessId(h, &pid);
-          wchar_t cls[16] = {};
-          GetClassNameW(h, cls, 16);
-          if (pid == GetCurrentProcessId() && IsWindowVisible(h) && lstrcmpW(cls, L"#32770") == 0) {
-            reinterpret_cast<Search*>(p)->found = h;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    if (s.found) return s.found;
+    if (HWND found = static_cast<HWND>(testsupport::FindDialog())) return found;
     Sleep(10);
   }
   return nullptr;

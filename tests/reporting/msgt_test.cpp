@@ -21,25 +21,7 @@ struct SeenBox {
   DWORD iconStyle = 0;
 };
 
-HWND FindBox() {
-  struct Search {
-    HWND found = nullptr;
-  } s;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(h, &pid);
-        wchar_t cls[32] = {};
-        GetClassNameW(h, cls, 32);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(h) && std::wstring(cls) == L"#32770") {
-          reinterpret_cast<Search*>(p)->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+HWND FindBox() { return static_cast<HWND>(testsupport::FindDialog()); }
 
 // Waits for the box, reads it, then presses `press` (0 = leave it to its timer).
 std::thread Watch(SeenBox& seen, int press) {
