@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "app/store_notice.h"
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "settings/settings.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "kit/dialogs.h"
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "reporting/reporting.h"
 #include "service/service.h"
@@ -38,6 +38,7 @@ std::string UsageText() {
 }
 
 int MAIN(const std::vector<std::string>& args) {
+  InstallErrorHandling();
   // Only the first word counts; a word of blanks is no word.
   std::string word = args.empty() ? std::string() : kit::Trim(args.front());
 
@@ -62,7 +63,11 @@ int MAIN(const std::vector<std::string>& args) {
   SetRunMode(word);
 
   Log("Generiram glavni prozor");
-  if (!DefineWin1(word)) return 0;
+  if (!DefineWin1(word)) {
+    // Nothing is shown and nothing runs: say so and end with a code a caller can see.
+    Log("Glavni prozor nije generiran: program završava");
+    return kExitNoWindow;
+  }
   Log("Glavni prozor OK");
   Log("Generiram glavni timer");
   Log("Generiram glavni timer OK");

@@ -58,10 +58,15 @@ void TASKER(const std::string& cMode) {
   if (set != ClockMinute()) return;
   // The week day is the run's own test, not the tick's.
   ZAUSTAVI();
+  // However the run ends (a failure inside it included), the scheduler is armed again.
+  struct Rearm {
+    ~Rearm() {
+      kit::SetTrayTooltip(kMain, "KDX Backup podataka v" + settings::State().cVersion);
+      POKRENI();
+    }
+  } rearm;
   kit::SetTrayTooltip(kMain, kRunningTip);
   LaunchRun("AUTOSTART");  // whatever the program's own mode, HIDE included
-  kit::SetTrayTooltip(kMain, "KDX Backup podataka v" + settings::State().cVersion);
-  POKRENI();
 }
 
 void ZAUSTAVI() {

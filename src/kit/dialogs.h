@@ -28,8 +28,11 @@ struct FolderDialogDef {
   std::string startFolder;  // preselected folder, "" none
   bool newStyle = false;    // newer style with an edit box
   bool statusText = false;  // status line showing the folder being selected
+  bool validate = false;    // a typed name that is no folder is refused: a beep, the dialog
+                            // stays open (newer style only, where names can be typed)
 };
-// The chosen folder, or "" when cancelled or refused (a name outside Windows-1250).
+// The chosen folder, or "" when cancelled or refused (a name outside Windows-1250). A
+// responder sees kind "FOLDER" with the dialog's BIF_ flags in `flags`.
 std::string BrowseForFolder(const FolderDialogDef& def);
 
 struct FileFilter {

@@ -75,7 +75,8 @@ bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag
                const std::string& text = "", int status = 1, const std::string& extraHtml = "");
 
 // Takes the Mail page's values into the record (memory only), checks them and sends the
-// test mail.
+// test mail; with no connection a box says so, naming the probe host tried. A call while
+// one is under way (its waits let clicks through) does nothing.
 void TESTMAIL(const MailPage& page, const DayReport& report);
 
 // Tells the update host how the run ended (1 "D", 2 "P", 3 "N") for the client number

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "kit/owned.h"
 #include "kit/text.h"
 
 namespace settings {
@@ -25,6 +26,7 @@ std::string ValueFromProfile(const std::wstring& text) {
   return out;
 }
 
+#include "kit/owned.h"
 std::string ReadKey(const std::wstring& path, const std::string& key) {
   std::wstring wkey = kit::Wide(key);
   std::wstring buf(1024, L'\0');
@@ -52,19 +54,14 @@ class FileGuard {
   explicit FileGuard(const std::wstring& path)
       : h_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
-        error_(h_ == INVALID_HANDLE_VALUE ? GetLastError() : 0) {}
-  ~FileGuard() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  FileGuard(const FileGuard&) = delete;
-  FileGuard& operator=(const FileGuard&) = delete;
+        error_(h_ ? 0 : GetLastError()) {}
 
-  bool opened() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool opened() const { return static_cast<bool>(h_); }
   bool missing() const { return error_ == ERROR_FILE_NOT_FOUND || error_ == ERROR_PATH_NOT_FOUND; }
   unsigned long error() const { return error_; }
 
  private:
-  HANDLE h_;
+  kit::File h_;
   unsigned long error_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include "app/app.h"
 #include "kit/kit.h"
 #include "kit/window.h"
@@ -241,6 +243,10 @@ TEST_F(StoreTest, FolderListActions) {
   boxes.Answer(1, "  F:\\Novi  ");
   app::ENDPATH();
   EXPECT_EQ(Key("Odrediste"), "F:\\Novi");
+  // The target's dialog refuses a typed name that is no folder.
+  EXPECT_EQ(boxes.boxes().back().kind, "FOLDER");
+  EXPECT_TRUE(boxes.boxes().back().flags & BIF_VALIDATE);
+  EXPECT_TRUE(boxes.boxes().back().flags & BIF_EDITBOX);
 
   kit::SetText(W, "T_gdje", "C:\\Ciljna mapa\" /root,C:\\");
   app::OTVORIODREDISTE();

@@ -79,6 +79,23 @@ std::string ProgramFolder() {
   return kit::Narrow(p.substr(0, p.find_last_of(L'\\')));
 }
 
+void* FindDialog() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[16] = {};
+        GetClassNameW(h, cls, 16);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(h) || lstrcmpW(cls, L"#32770") != 0)
+          return TRUE;
+        *reinterpret_cast<HWND*>(p) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 BoxRecorder::BoxRecorder(int fallback) : fallback_(fallback) {
   kit::SetResponder([this](const kit::BoxRequest& request) {
     boxes_.push_back(request);
