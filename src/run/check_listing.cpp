@@ -46,28 +46,27 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.h, &size)) length = size.QuadPart;
 
+  // Entries are as long as their lines: the file's length is room enough for the text.
+  constexpr long long kReserveLimit = 1LL << 30;
+  listing.Reserve(static_cast<size_t>(length < kReserveLimit ? length : kReserveLimit));
+
+  // The ten letters are mapped as the bytes arrive; CR, LF and zero are none of them.
   const auto& cp852 = Cp852Table();
   std::string line;
   bool cut = false;
-  std::string entry;
   std::vector<char> buf(1 << 20);
   DWORD got = 0;
   while (ReadFile(file.h, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0) {
     for (DWORD k = 0; k < got; ++k) {
-      char c = buf[k];
+      const char c = buf[k];
       if (c == '\r') {
-        entry.clear();
-        if (!line.empty()) entry.push_back(cp852[static_cast<unsigned char>(line[0])]);
-        entry.push_back(':');
-        for (size_t j = 2; j < line.size(); ++j)
-          entry.push_back(cp852[static_cast<unsigned char>(line[j])]);
-        listing.Append(entry);
+        listing.AppendLine(line);
         line.clear();
         cut = false;
       } else if (c == '\n' || c == '\0') {
         continue;
       } else if (line.size() < kMaxLine) {
-        line.push_back(c);
+        line.push_back(cp852[static_cast<unsigned char>(c)]);
       } else if (!cut) {
         cut = true;
         ++cutLines;
@@ -90,6 +89,12 @@ void ListingKey(std::string_view path, std::string& key) {
     if (path[i] == '\\' && !key.empty() && key.back() == '\\') continue;
     key.push_back(path[i]);
   }
+}
+
+std::string_view KeyOf(std::string_view path, std::string& buffer) {
+  if (path.find("\\\\") == std::string_view::npos) return path;
+  ListingKey(path, buffer);
+  return buffer;
 }
 
 bool ListingIndex::Contains(std::string_view key) {

@@ -21,6 +21,14 @@ class Listing {
     text_.append(entry);
     ends_.push_back(text_.size());
   }
+  // The entry of one listing line: its first character, ":", the line from its third.
+  void AppendLine(std::string_view line) {
+    if (!line.empty()) text_.push_back(line[0]);
+    text_.push_back(':');
+    if (line.size() > 2) text_.append(line.substr(2));
+    ends_.push_back(text_.size());
+  }
+  void Reserve(size_t bytes) { text_.reserve(bytes); }
   void Clear() {
     std::string().swap(text_);
     std::vector<size_t>().swap(ends_);
@@ -45,6 +53,9 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
 // A selected file's key: a network path \\server\share\... becomes _:server\share\...,
 // as the archiver names it; any other doubled backslash counts as one.
 void ListingKey(std::string_view path, std::string& key);
+// The key of `path`: the path itself when it holds no doubled backslash (no copy), else
+// ListingKey's text in `buffer`.
+std::string_view KeyOf(std::string_view path, std::string& buffer);
 
 // Answers "does some entry begin with the key?" with byte comparison. Keys asked in the
 // order of the archiver's own listing (the usual case) are answered by a cursor at the
