@@ -157,6 +157,25 @@ TEST_F(ScanStageTest, MissingSourceAddsNothingAndAWorkFileThatStaysIsLoggedAndSh
             std::string::npos);
 }
 
+TEST_F(ScanStageTest, PathsLongerThanMaxPath) {
+  std::string folder = root / "src";
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
+  for (int i = 0; i < 5; ++i) {
+    folder += "\\" + std::string(60, static_cast<char>('a' + i));
+    CreateDirectoryW((L"\\\\?\\" + kit::Wide(folder)).c_str(), nullptr);
+  }
+  const std::string file = folder + "\\dug.doc";
+  HANDLE h = CreateFileW((L"\\\\?\\" + kit::Wide(file)).c_str(), GENERIC_WRITE, 0, nullptr,
+                         CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  ASSERT_GT(file.size(), 300u);
+  in.sources = {root / "src"};
+  run::ScanStage(in, v, progress);
+  EXPECT_EQ(ReadFile(root / "prog\\listfile.ooo"), "\"" + file + "\"\r\n");
+  EXPECT_EQ(v.nIncludedCount, 1);
+}
+
 struct FreshCase {
   const char* name;
   std::vector<Node> tree;
