@@ -138,6 +138,7 @@ TEST_F(ScanStageTest, ListFileBytesTotalsAndTheSameFileFromTwoRows) {
   EXPECT_EQ(v.nTotalBytes, 13);
   EXPECT_EQ(settings::State().aFileList.size(), 4u);
   EXPECT_EQ(progress.bars, (std::vector<int>{50, 100}));
+  EXPECT_GE(progress.pumps, 2 * 4);  // while walking and after every entry examined
   ASSERT_FALSE(progress.labels.empty());
   EXPECT_EQ(progress.labels.back().second, "Pregledavam datoteke ( Ukupno 4 datoteka)");
   EXPECT_EQ(progress.bold, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
