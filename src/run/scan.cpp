@@ -24,7 +24,8 @@ std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
                                             const RunInputs& in, Progress& progress) {
   data::ExclusionRules rules(in, kit::Now().year);
   const size_t first = list.size();
-  {
+  // A blank row would list the root of the current drive.
+  if (!kit::Trim(folder).empty()) {
     data::WalkPump pump(progress);
     DIRECTORYRECURSE(folder, "*.*", list);
   }

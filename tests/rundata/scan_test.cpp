@@ -145,9 +145,9 @@ TEST_F(ScanStageTest, ListFileBytesTotalsAndTheSameFileFromTwoRows) {
   EXPECT_EQ(report.Body().rfind("14.12.24 12:00:00 Pokrećem pakiranje podataka<BR>\r\n", 0), 0u);
 }
 
-TEST_F(ScanStageTest, MissingSourceAddsNothingAndAWorkFileThatStaysIsLoggedAndShown) {
+TEST_F(ScanStageTest, MissingOrBlankSourceAddsNothingAndAWorkFileThatStaysIsLogged) {
   CreateDirectoryW(kit::Wide(root / "prog\\outlist.ooo").c_str(), nullptr);  // cannot be deleted
-  in.sources = {root / "nowhere"};
+  in.sources = {root / "nowhere", "  "};
   testsupport::BoxRecorder boxes;
   run::ScanStage(in, v, progress);
   EXPECT_EQ(v.nIncludedCount, 0);
