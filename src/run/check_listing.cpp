@@ -12,8 +12,8 @@ namespace run::data {
 
 namespace {
 
-const std::array<char, 256>& Cp852Table() {
-  static const std::array<char, 256> table = [] {
+const std::array<char, 256>& Cp852Map() {
+  static const std::array<char, 256> map = [] {
     std::array<char, 256> t{};
     for (int c = 0; c < 256; ++c) {
       std::string one = settings::L2W(std::string(1, static_cast<char>(c)));
@@ -21,7 +21,7 @@ const std::array<char, 256>& Cp852Table() {
     }
     return t;
   }();
-  return table;
+  return map;
 }
 
 struct Handle {
@@ -51,7 +51,7 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   listing.Reserve(static_cast<size_t>(length < kReserveLimit ? length : kReserveLimit));
 
   // The ten letters are mapped as the bytes arrive; CR, LF and zero are none of them.
-  const auto& cp852 = Cp852Table();
+  const auto& cp852 = Cp852Map();
   std::string line;
   bool cut = false;
   std::vector<char> buf(1 << 20);

@@ -75,9 +75,9 @@ const ListingCase kListingCases[] = {
     {"ExcludedAreNotLookedUp", {Entry("C:\\a.txt", false), Entry("C:\\b")}, "C_\\b\r\n", 1, 1, 0},
 };
 
-class ListingTable : public CheckTest, public ::testing::WithParamInterface<ListingCase> {};
+class ListingAnswer : public CheckTest, public ::testing::WithParamInterface<ListingCase> {};
 
-TEST_P(ListingTable, Answer) {
+TEST_P(ListingAnswer, Answer) {
   const ListingCase& c = GetParam();
   Select(c.list);
   Listing(c.listing);
@@ -90,7 +90,7 @@ TEST_P(ListingTable, Answer) {
   EXPECT_EQ(v.result, c.missing ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Check, ListingTable, ::testing::ValuesIn(kListingCases),
+INSTANTIATE_TEST_SUITE_P(Check, ListingAnswer, ::testing::ValuesIn(kListingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CheckTest, TotalsTreeBlocksAndMailText) {

@@ -53,9 +53,9 @@ const RotateCase kRotateCases[] = {
      {">> Nema starih backupa za brisanje."}},
 };
 
-class RotateTable : public ::testing::TestWithParam<RotateCase> {};
+class RotationCase : public ::testing::TestWithParam<RotateCase> {};
 
-TEST_P(RotateTable, DeletesAndLines) {
+TEST_P(RotationCase, DeletesAndLines) {
   const RotateCase& c = GetParam();
   testsupport::FixedClock clock({2024, 12, 14, 12, 0, 0});
   fixture::Root root;
@@ -99,7 +99,7 @@ TEST_P(RotateTable, DeletesAndLines) {
   EXPECT_EQ(v.mailText.rfind(mail, 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rotation, RotateTable, ::testing::ValuesIn(kRotateCases),
+INSTANTIATE_TEST_SUITE_P(Rotation, RotationCase, ::testing::ValuesIn(kRotateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rotation, RefusalAndNothingToDeleteInTheMailText) {

@@ -73,9 +73,9 @@ const ScanCase kScanCases[] = {
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
-class ScanTable : public ::testing::TestWithParam<ScanCase> {};
+class ScanRules : public ::testing::TestWithParam<ScanCase> {};
 
-TEST_P(ScanTable, ListsAndFlags) {
+TEST_P(ScanRules, ListsAndFlags) {
   const ScanCase& c = GetParam();
   testsupport::FixedClock clock({2024, 12, 14, 12, 0, 0});
   fixture::Root root;
@@ -99,7 +99,7 @@ TEST_P(ScanTable, ListsAndFlags) {
   EXPECT_EQ(settings::State().aFileList.size(), list.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ScanTable, ::testing::ValuesIn(kScanCases),
+INSTANTIATE_TEST_SUITE_P(Rules, ScanRules, ::testing::ValuesIn(kScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Izbacidirname, FolderPartOnlyAndEmptyTokensNeverMatch) {
@@ -194,9 +194,9 @@ const FreshCase kFreshCases[] = {
 
 void PrintTo(const FreshCase& c, std::ostream* os) { *os << c.name; }
 
-class FreshTable : public ScanStageTest, public ::testing::WithParamInterface<FreshCase> {};
+class DbfFreshness : public ScanStageTest, public ::testing::WithParamInterface<FreshCase> {};
 
-TEST_P(FreshTable, ErrorLine) {
+TEST_P(DbfFreshness, ErrorLine) {
   const FreshCase& c = GetParam();
   fixture::MakeTree(root / "src", c.tree);
   in.excludedFolders = "temp";
@@ -209,7 +209,7 @@ TEST_P(FreshTable, ErrorLine) {
   else EXPECT_EQ(report.Body().find("GREŠKA"), std::string::npos) << report.Body();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dbf, FreshTable, ::testing::ValuesIn(kFreshCases),
+INSTANTIATE_TEST_SUITE_P(Dbf, DbfFreshness, ::testing::ValuesIn(kFreshCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanStageTest, StaleDbfMailsAtOnceWhenMailingIsOn) {
