@@ -177,6 +177,23 @@ TEST_F(ScanStageTest, PathsLongerThanMaxPath) {
   EXPECT_EQ(v.nIncludedCount, 1);
 }
 
+TEST_F(ScanStageTest, EntriesReadAsTheDirectoryListingShowsThem) {
+  static_assert(sizeof(settings::FileEntry) <= 64, "a million entries must stay small");
+  fixture::MakeTree(root / "src", {{"a.doc", "12345", false, false, 8}});
+  SetFileAttributesW(kit::Wide(root / "src\\a.doc").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  in.sources = {root / "src"};
+  run::ScanStage(in, v, progress);
+  ASSERT_EQ(settings::State().aFileList.size(), 1u);
+  settings::FileEntry& e = settings::State().aFileList[0];
+  EXPECT_EQ(e.size, 5);
+  EXPECT_EQ(e.Date(), "06.12.24");
+  EXPECT_EQ(e.Time(), "12:00:00");
+  EXPECT_EQ(e.AttributeText(), "RA");
+  EXPECT_TRUE(e.include == "D");
+  e.include = std::string("N");
+  EXPECT_EQ(std::string(e.include), "N");
+}
+
 struct FreshCase {
   const char* name;
   std::vector<Node> tree;
