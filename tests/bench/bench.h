@@ -41,8 +41,10 @@ void ListingFromListFile(const std::string& listFile, const std::string& outlist
 // Read the listing and look every included entry up; the number found.
 size_t CheckOnly(const std::string& outlist, const std::vector<settings::FileEntry>& list);
 
-// Working set now and its peak so far, in bytes.
+// Working set and private bytes now and their peaks so far, in bytes.
 SIZE_T WorkingSet();
 SIZE_T PeakWorkingSet();
+SIZE_T Private();
+SIZE_T PeakPrivate();
 
 }  // namespace bench

@@ -4,6 +4,7 @@
 // (S the minimum of the repetitions, the least disturbed by other work of the machine;
 // R = S / the bare walk's minimum for the same files),
 // then "bytes-per-entry B", and comment lines (#) with minimum, median and the targets.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
   in.settings.Saljimail = "N";
   in.settings.ZapisOK = "N";
 
-  // The yardstick.
+  // The yardstick, after one untimed walk: the first listing of a tree fills the caches
+  // of Wine and of the file system, and no stage should pay for that alone.
+  bench::BareWalk(tree, work + "\\walk.ooo");
   size_t walked = 0;
   Row walk{"walk", 0, bench::Time(reps, [&] { walked = bench::BareWalk(tree, work + "\\walk.ooo"); }), 0};
   walk.files = walked;
@@ -126,7 +129,7 @@ int main(int argc, char** argv) {
   // The check alone on a million entries; its memory is the peak per entry of a run.
   list.clear();
   list.shrink_to_fit();
-  const SIZE_T before = bench::WorkingSet();
+  const SIZE_T before = bench::WorkingSet(), privateBefore = bench::Private();
   std::vector<settings::FileEntry> million = MillionEntries();
   {
     std::string lines;
@@ -140,10 +143,16 @@ int main(int argc, char** argv) {
   Row big{"check-1m", million.size(),
           bench::Time(reps, [&] { found = bench::CheckOnly(work + "\\outlist1m.ooo", million); }),
           walk.walk * static_cast<double>(million.size()) / static_cast<double>(walk.files)};
-  const SIZE_T peak = bench::PeakWorkingSet();
+  const SIZE_T peak = bench::PeakWorkingSet(), privatePeak = bench::PeakPrivate();
   Print(big);
   if (found != million.size()) std::printf("# check-1m found %zu of %zu\n", found, million.size());
-  const double perEntry = static_cast<double>(peak - before) / static_cast<double>(million.size());
+  // The larger of the two measures: peak working set and peak private bytes over what the
+  // process held before the million entries were made.
+  const double n = static_cast<double>(million.size());
+  const double byWorkingSet = static_cast<double>(peak - before) / n;
+  const double byPrivate = static_cast<double>(privatePeak - privateBefore) / n;
+  const double perEntry = std::max(byWorkingSet, byPrivate);
+  std::printf("# bytes per entry by working set %.0f, by private bytes %.0f\n", byWorkingSet, byPrivate);
   std::printf("bytes-per-entry %.0f\n", perEntry);
 
   const double checkRatio = bench::Min(big.seconds) / bench::Min(check.seconds);

@@ -150,4 +150,16 @@ SIZE_T PeakWorkingSet() {
   return c.PeakWorkingSetSize;
 }
 
+SIZE_T Private() {
+  PROCESS_MEMORY_COUNTERS c{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+  return c.PagefileUsage;
+}
+
+SIZE_T PeakPrivate() {
+  PROCESS_MEMORY_COUNTERS c{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+  return c.PeakPagefileUsage;
+}
+
 }  // namespace bench
