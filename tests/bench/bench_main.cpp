@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string base = argv[1];
-  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const std::string tree = base + "\\tree", work = base + "\\work";
   CreateDirectoryW(kit::Wide(work).c_str(), nullptr);
   bench::PumpingProgress progress;
@@ -74,22 +74,29 @@ int main(int argc, char** argv) {
   in.settings.ZapisOK = "N";
 
   // The yardstick, after one untimed walk: the first listing of a tree fills the caches
-  // of Wine and of the file system, and no stage should pay for that alone.
+  // of Wine and of the file system, and no stage should pay for that alone. The walk and
+  // the scan take turns, so that both meet the same load of the machine.
   bench::BareWalk(tree, work + "\\walk.ooo");
-  size_t walked = 0;
-  Row walk{"walk", 0, bench::Time(reps, [&] { walked = bench::BareWalk(tree, work + "\\walk.ooo"); }), 0};
-  walk.files = walked;
-  walk.walk = bench::Min(walk.seconds);
-  Print(walk);
-
   auto& list = settings::State().aFileList;
+  size_t walked = 0;
   run::RunValues scanned;
-  Row scan{"scan+list", 0,
-           bench::Time(
-               reps, [&] { run::ScanStage(in, scanned, progress); },
-               [&] { scanned = run::RunValues{}; scanned.lDetailLog = false; }),
-           walk.walk};
+  Row walk{"walk", 0, {}, 0};
+  Row scan{"scan+list", 0, {}, 0};
+  for (int r = 0; r < reps; ++r) {
+    auto w = bench::Time(1, [&] { walked = bench::BareWalk(tree, work + "\\walk.ooo"); });
+    auto s = bench::Time(
+        1, [&] { run::ScanStage(in, scanned, progress); },
+        [&] {
+          scanned = run::RunValues{};
+          scanned.lDetailLog = false;
+        });
+    walk.seconds.push_back(w[0]);
+    scan.seconds.push_back(s[0]);
+  }
+  walk.files = walked;
+  walk.walk = scan.walk = bench::Min(walk.seconds);
   scan.files = list.size();
+  Print(walk);
   Print(scan);
 
   bench::ListingFromListFile(work + "\\listfile.ooo", work + "\\outlist.ooo");
