@@ -52,7 +52,7 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
 
   // The ten letters are mapped as the bytes arrive; CR, LF and zero are none of them.
   const auto& cp852 = Cp852Map();
-  std::string line;
+  size_t line = 0;  // bytes of the current line kept so far
   bool cut = false;
   std::vector<char> buf(1 << 20);
   DWORD got = 0;
@@ -60,19 +60,22 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
     for (DWORD k = 0; k < got; ++k) {
       const char c = buf[k];
       if (c == '\r') {
-        listing.AppendLine(line);
-        line.clear();
+        listing.EndLine();
+        line = 0;
         cut = false;
       } else if (c == '\n' || c == '\0') {
         continue;
-      } else if (line.size() < kMaxLine) {
-        line.push_back(cp852[static_cast<unsigned char>(c)]);
+      } else if (line < kMaxLine) {
+        listing.Push(cp852[static_cast<unsigned char>(c)]);
+        ++line;
       } else if (!cut) {
         cut = true;
         ++cutLines;
       }
     }
   }
+  // Text after the last CR is no entry.
+  listing.DropOpenLine();
   return ListingRead::Read;
 }
 

@@ -17,17 +17,17 @@ class Listing {
     size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(begin, ends_[i] - begin);
   }
-  void Append(std::string_view entry) {
-    text_.append(entry);
-    ends_.push_back(text_.size());
-  }
   // The entry of one listing line: its first character, ":", the line from its third.
-  void AppendLine(std::string_view line) {
-    if (!line.empty()) text_.push_back(line[0]);
-    text_.push_back(':');
-    if (line.size() > 2) text_.append(line.substr(2));
+  // The line's bytes go straight into the text; EndLine puts the ":" in place.
+  void Push(char c) { text_.push_back(c); }
+  size_t LineLength() const { return text_.size() - (ends_.empty() ? 0 : ends_.back()); }
+  void EndLine() {
+    const size_t length = LineLength();
+    if (length >= 2) text_[text_.size() - length + 1] = ':';
+    else text_.push_back(':');
     ends_.push_back(text_.size());
   }
+  void DropOpenLine() { text_.resize(ends_.empty() ? 0 : ends_.back()); }
   void Reserve(size_t bytes) { text_.reserve(bytes); }
   void Clear() {
     std::string().swap(text_);

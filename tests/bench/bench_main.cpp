@@ -34,14 +34,15 @@ void Print(const Row& r) {
   std::fflush(stdout);
 }
 
-// A million entries shaped like a real selection: 1000 folders of 1000 files.
+// A million entries shaped like the generated tree's, with paths of the same length, so
+// that the two checks differ only in the number of entries.
 std::vector<settings::FileEntry> MillionEntries() {
   std::vector<settings::FileEntry> list;
   char path[128];
   for (int d = 0; d < 1000; ++d)
     for (int f = 0; f < 1000; ++f) {
-      std::snprintf(path, sizeof path, "C:\\Podaci\\Knjigovodstvo\\mapa%04d\\datoteka_%06d.dbf", d,
-                    d * 1000 + f);
+      std::snprintf(path, sizeof path, "C:\\bench\\tree\\d%03d\\s%d\\datoteka_%07d.doc", d,
+                    f / 100, d * 1000 + f);
       settings::FileEntry& e = list.emplace_back();
       e.path = path;
       e.size = 1000;
