@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "run/data_util.h"
 #include "settings/settings.h"
@@ -57,20 +58,32 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   std::vector<char> buf(1 << 20);
   DWORD got = 0;
   while (ReadFile(file.h, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0) {
-    for (DWORD k = 0; k < got; ++k) {
-      const char c = buf[k];
-      if (c == '\r') {
+    const char* p = buf.data();
+    const char* const end = p + got;
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+      const char* stop = cr ? cr : end;
+      const size_t grown = std::min(static_cast<size_t>(stop - p), kMaxLine - line);
+      char* const first = listing.Grow(grown);
+      char* out = first;
+      for (; p < stop; ++p) {
+        const char c = *p;
+        if (c == '\n' || c == '\0') continue;
+        if (static_cast<size_t>(out - first) < grown) {
+          *out++ = cp852[static_cast<unsigned char>(c)];
+        } else if (!cut) {
+          cut = true;
+          ++cutLines;
+        }
+      }
+      const size_t written = static_cast<size_t>(out - first);
+      listing.Shrink(grown - written);
+      line += written;
+      if (cr) {
         listing.EndLine();
         line = 0;
         cut = false;
-      } else if (c == '\n' || c == '\0') {
-        continue;
-      } else if (line < kMaxLine) {
-        listing.Push(cp852[static_cast<unsigned char>(c)]);
-        ++line;
-      } else if (!cut) {
-        cut = true;
-        ++cutLines;
+        p = cr + 1;
       }
     }
   }

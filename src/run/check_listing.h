@@ -18,11 +18,16 @@ class Listing {
     return std::string_view(text_).substr(begin, ends_[i] - begin);
   }
   // The entry of one listing line: its first character, ":", the line from its third.
-  // The line's bytes go straight into the text; EndLine puts the ":" in place.
-  void Push(char c) { text_.push_back(c); }
-  size_t LineLength() const { return text_.size() - (ends_.empty() ? 0 : ends_.back()); }
+  // The line's bytes go straight into the text (Grow, then the bytes written at the
+  // returned place and Shrink to what was written); EndLine puts the ":" in place.
+  char* Grow(size_t bytes) {
+    const size_t at = text_.size();
+    text_.resize(at + bytes);
+    return text_.data() + at;
+  }
+  void Shrink(size_t unused) { text_.resize(text_.size() - unused); }
   void EndLine() {
-    const size_t length = LineLength();
+    const size_t length = text_.size() - (ends_.empty() ? 0 : ends_.back());
     if (length >= 2) text_[text_.size() - length + 1] = ':';
     else text_.push_back(':');
     ends_.push_back(text_.size());

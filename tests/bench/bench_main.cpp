@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
   std::printf("bytes-per-entry %.0f\n", perEntry);
 
   const double checkRatio = bench::Min(big.seconds) / bench::Min(check.seconds);
+  // The tree's check looks up only its included files; the million are all included.
+  std::printf("# check per looked-up entry: %.3f us of %lld, %.3f us of %zu\n",
+              bench::Min(check.seconds) * 1e6 / static_cast<double>(scanned.nIncludedCount),
+              scanned.nIncludedCount, bench::Min(big.seconds) * 1e6 / n, million.size());
   std::printf("# check-1m's walk is the walk's minimum scaled to a million files\n");
   std::printf("# target scan+list / walk %.2f (under 2)\n", bench::Min(scan.seconds) / walk.walk);
   std::printf("# target check-1m / check %.2f (under 15)\n", checkRatio);
