@@ -2,7 +2,8 @@
 // with the zip, report and image of the same name; only after a complete backup.
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/check.h"
 #include "run/data_util.h"

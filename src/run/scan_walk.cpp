@@ -1,7 +1,7 @@
 // DIRECTORYRECURSE: the walk of one folder tree into the file list.
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "run/data_util.h"
 #include "run/scan.h"
 #include "run/scan_walk.h"

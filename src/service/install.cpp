@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "kit/kit.h"
+#include "kit/dialogs.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "service/service.h"
 #include "settings/settings.h"
@@ -80,14 +82,17 @@ bool RunBatch(const std::string& file, const std::string& line) {
 // The service host's command line. False (after the box) when the key cannot be made.
 bool WriteApplication(const std::string& folder) {
   std::wstring key = std::wstring(kServicesKey) + kit::Wide(kServiceName) + L"\\Parameters";
-  HKEY h = nullptr;
-  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_SET_VALUE, nullptr, &h, nullptr);
-  if (rc == ERROR_SUCCESS) {
-    std::wstring value = kit::Wide(ApplicationValue(folder));
-    rc = RegSetValueExW(h, L"Application", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
+  LONG rc;
+  {
+    kit::RegKey h;
+    rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_SET_VALUE, nullptr, h.Receive(), nullptr);
+    if (rc == ERROR_SUCCESS) {
+      std::wstring value = kit::Wide(ApplicationValue(folder));
+      rc = RegSetValueExW(h.get(), L"Application", 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
   }
   if (rc == ERROR_SUCCESS) return true;
   kit::MsgStop("Ne mogu upisati vrijednost Application u registry:\r\nHKEY_LOCAL_MACHINE\\" +
