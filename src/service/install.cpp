@@ -2,7 +2,6 @@
 // through the two batch files of the program folder.
 #include <windows.h>
 
-#include <memory>
 #include <string>
 
 #include "kit/dialogs.h"
@@ -22,20 +21,17 @@ constexpr int64_t kToolLimitMs = 30000;
 
 constexpr const wchar_t* kServicesKey = L"SYSTEM\\CurrentControlSet\\Services\\";
 
-using ScHandle = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, decltype(&CloseServiceHandle)>;
-
-ScHandle OpenNamedService(DWORD access) {
-  ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT), CloseServiceHandle);
-  if (!manager) return ScHandle(nullptr, CloseServiceHandle);
-  return ScHandle(OpenServiceW(manager.get(), kit::Wide(kServiceName).c_str(), access),
-                  CloseServiceHandle);
+kit::ServiceHandle OpenNamedService(DWORD access) {
+  kit::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) return {};
+  return kit::ServiceHandle(OpenServiceW(manager.get(), kit::Wide(kServiceName).c_str(), access));
 }
 
 bool Registered() { return static_cast<bool>(OpenNamedService(SERVICE_QUERY_STATUS)); }
 
 // Gone, or marked for deletion: a running service is removed once it stops.
 bool Removed() {
-  ScHandle service = OpenNamedService(SERVICE_CHANGE_CONFIG);
+  kit::ServiceHandle service = OpenNamedService(SERVICE_CHANGE_CONFIG);
   if (!service) return GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST;
   if (ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
