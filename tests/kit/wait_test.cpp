@@ -38,7 +38,9 @@ TEST(KitWait, ScaledClockRunsFasterThanRealTime) {
   // A hundred times as fast: 50 ms of real time are at least 4 s, and a busy machine would
   // have to stall for half a minute before the hour changed.
   kit::SetScaledClock({2026, 12, 15, 2, 0, 0}, 100.0);
-  Sleep(50);
+  // Counted in the same ticks the clock counts by, so a coarse tick cannot make it short.
+  const ULONGLONG start = GetTickCount64();
+  while (GetTickCount64() - start < 50) Sleep(10);
   EXPECT_GE(kit::ElapsedMs(), 4 * 1000);
   kit::DateTime now = kit::Now();
   EXPECT_EQ(now.hour, 2);
