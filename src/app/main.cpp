@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "kit/dialogs.h"
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "reporting/reporting.h"
 #include "service/service.h"

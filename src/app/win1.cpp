@@ -56,7 +56,7 @@ std::vector<kit::HotKeyDef> HotKeys(bool hide) {
   }
   keys.push_back({0, VK_F9, {}});
   keys.push_back({0, VK_F8, [] { kit::ShellOpen("open", "services.msc"); }});
-  keys.push_back({0, VK_F5, [] { kit::ShellOpen("open", "explorer.exe", settings::ProgramFolder()); }});
+  keys.push_back({0, VK_F5, [] { kit::ShellOpen("open", "explorer.exe", win1::ExplorerArgument(settings::ProgramFolder())); }});
   return keys;
 }
 

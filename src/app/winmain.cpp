@@ -3,15 +3,16 @@
 #include <shellapi.h>
 
 #include "app/app.h"
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Tests of the whole program hand it a clock of their own through the environment.
   kit::UseClockFromEnvironment();
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  kit::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> args;
-  for (int i = 1; argv && i < count; ++i) args.push_back(kit::Narrow(argv[i]));
-  if (argv) LocalFree(argv);
+  for (int i = 1; argv && i < count; ++i) args.push_back(kit::Narrow(argv.get()[i]));
   return app::MAIN(args);
 }

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/events.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "mail/net.h"
 #include "reporting/reporting.h"

@@ -4,7 +4,8 @@
 
 #include <map>
 
-#include "kit/kit.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 namespace reporting {
 
@@ -63,7 +64,7 @@ void HTML_LINE(int handle) { Write(handle, "<HR>\r\n"); }
 void HTML_CLOSE(int handle) {
   HANDLE h = Find(handle);
   if (h == INVALID_HANDLE_VALUE) return;
-  CloseHandle(h);
+  kit::File closing(h);  // closed as it goes out of scope
   OpenReports().erase(handle);
 }
 
