@@ -52,6 +52,10 @@ struct RunValues {
   long long missing = 0;  // selected files not in the archive (set by the check)
   bool deviceReady = false;
   std::string mailText;  // extraHtml of the report mail
+  long long missingCount = 0;  // selected files the archive check did not find
+  // The Windows version record taken at the start of the run (mail's system lines); the
+  // check takes the current one when these are empty.
+  std::string osName, osServicePack, osBuild;
 };
 
 // The progress window's surface: lab1..lab4, the bar, the disc stage's cancel button.
