@@ -11,6 +11,7 @@
 #include "kit/text.h"
 #include "kit/window.h"
 #include "mail/mail.h"
+#include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
 #include "run/zip.h"
@@ -28,24 +29,24 @@ mail::DayReport Day(const RunInputs& in) { return {in.targetText, in.nameText}; 
 
 void ReportMail(const RunInputs& in, RunValues& v) {
   if (!in.sendMail) {
-    DetailLine(in, v, "Mail se ne salje");
+    data::DetailLog(in, v, "Mail se ne salje");
     return;
   }
-  DetailLine(in, v, "Priprema maila za slanje");
+  data::DetailLog(in, v, "Priprema maila za slanje");
   if (kit::Trim(in.settings.Mailserver).empty()) return;
   char field[16];
   if (in.mailOnlyOnError) {
-    DetailLine(in, v, "Saljem mail samo u slučaju greske");
+    data::DetailLog(in, v, "Saljem mail samo u slučaju greske");
     if (v.result == 1) return;
     std::snprintf(field, sizeof field, "%10d", v.result);
   } else {
     std::snprintf(field, sizeof field, "%d", v.result);
   }
-  DetailLine(in, v, "Saljem mail sa " + v.cReportZip + " nMode=" + field);
+  data::DetailLog(in, v, "Saljem mail sa " + v.cReportZip + " nMode=" + field);
   // After the fallback the error mail has gone already.
   if (v.lTargetFallback) return;
   bool sent = mail::SALJIMAIL(Day(in), v.cReportZip, false, "", v.result, v.mailText);
-  DetailLine(in, v, sent ? "Mail poslan" : "Mail NIJE poslan");
+  data::DetailLog(in, v, sent ? "Mail poslan" : "Mail NIJE poslan");
 }
 
 // A command line that the started program (or, for a batch file, the command
@@ -59,7 +60,7 @@ bool PostRunArgument(const std::string& name, std::string& arg) {
 
 void PostRunProgram(const RunInputs& in, const RunValues& v) {
   std::string text = kit::Trim(in.postRun);
-  if (text.empty() || !Exists(text)) return;
+  if (text.empty() || !data::FileExists(text)) return;
   std::string program = kit::Trim(settings::DDMMGG(text));
   std::string name = settings::DDMMGG(kit::Trim(in.nameText)) + ".rar";
   std::string arg;
@@ -68,7 +69,7 @@ void PostRunProgram(const RunInputs& in, const RunValues& v) {
                                   " se ne može predati kao jedan parametar.");
     return;
   }
-  DetailLine(in, v, "Pokrecem " + program + " parametri " + arg);
+  data::DetailLog(in, v, "Pokrecem " + program + " parametri " + arg);
   ShellExecuteW(GetActiveWindow(), L"open", kit::Wide(program).c_str(), kit::Wide(arg).c_str(),
                 nullptr, SW_SHOWNORMAL);
 }
@@ -76,7 +77,7 @@ void PostRunProgram(const RunInputs& in, const RunValues& v) {
 void EndMessages(const RunInputs& in, const RunValues& v) {
   if (in.settings.Gasenje == "N") {
     if (v.result == 1) {
-      DetailLine(in, v, "Backup je ispravan");
+      data::DetailLog(in, v, "Backup je ispravan");
       for (const char* f : {"winrar.end", "rar.end", "listfile.ooo", "outerr.ooo", "outlist.ooo"})
         Remove(in.programFolder + "\\" + f);
       TimedBox(10, std::string("Backup je ispravno završen.\r\n\r\n") + kCloses, "OK", "INFO");
@@ -85,18 +86,18 @@ void EndMessages(const RunInputs& in, const RunValues& v) {
     }
     const std::string users = "Backup nije kompletan jer neki korisnici rade u programu.";
     const std::string again = "Obavjestite korisnike da završe sa radom i napravite backup ponovo.";
-    if (v.missing > 0) {
-      DetailLine(in, v, users + "\r\n" + again);
+    if (v.missingCount > 0) {
+      data::DetailLog(in, v, users + "\r\n" + again);
       TimedBox(10, "Backup je završen ali NIJE KOMPLETAN.\r\n\r\n" + users + "\r\n" + again +
                        "\r\n\r\n" + kCloses, "Poruka", "INFO");
     } else if (in.discWriting && !v.deviceReady && in.discDevice != "ISO datoteka") {
       const std::string text =
           "Backup je završen ali nije kompletan.\r\n\r\nPodešeno je snimanje na CD/DVD ali medij nije spreman";
-      DetailLine(in, v, text);
+      data::DetailLog(in, v, text);
       TimedBox(10, text + "\r\n\r\n" + kCloses, "Poruka", "INFO");
     }
   }
-  DetailLine(in, v, "win2. release");
+  data::DetailLog(in, v, "win2. release");
   ReleaseWin2();
 }
 
@@ -113,13 +114,13 @@ void CompletionFirstHalf(const RunInputs& in, RunValues& v, Progress& progress) 
 void CompletionSecondHalf(const RunInputs& in, RunValues& v, Progress& progress) {
   settings::State().aFileList.clear();
   if (!kit::Trim(in.clientNumber).empty()) {
-    DetailLine(in, v, "Saljem podatak o backupu u KDX -> klijent " + in.clientNumber);
+    data::DetailLog(in, v, "Saljem podatak o backupu u KDX -> klijent " + in.clientNumber);
     mail::DOWNLOAD(Day(in), false, v.result);
-    DetailLine(in, v, "podatak poslan");
+    data::DetailLog(in, v, "podatak poslan");
   }
   progress.Pump();
   if (in.mode.empty()) EndMessages(in, v);
-  DetailLine(in, v, "[kraj rada]");
+  data::DetailLog(in, v, "[kraj rada]");
   if (in.mode == "START") {
     ReleaseWin2();
     kit::Release("Win1");

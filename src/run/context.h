@@ -49,7 +49,6 @@ struct RunValues {
   bool lTargetFallback = false;
   long long nTotalBytes = 0;
   long long nIncludedCount = 0;
-  long long missing = 0;  // selected files not in the archive (set by the check)
   bool deviceReady = false;
   std::string mailText;  // extraHtml of the report mail
   long long missingCount = 0;  // selected files the archive check did not find

@@ -11,6 +11,7 @@
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "kit/wait.h"
+#include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
 
@@ -59,7 +60,7 @@ kit::Process StartBatch(const std::string& programFolder, const std::string& bat
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   std::string hstart = programFolder + "\\hstart.exe";
-  bool useHstart = viaHstart && Exists(hstart);
+  bool useHstart = viaHstart && data::FileExists(hstart);
   std::wstring app = useHstart ? kit::Wide(hstart) : std::wstring(system) + L"\\cmd.exe";
   std::wstring cmd = L"\"" + app + L"\" " +
                      (useHstart ? L"/NOCONSOLE " : L"/d /c ") + kit::Wide(batch);
@@ -91,9 +92,9 @@ JobEnd WaitForMarker(const std::string& marker, const kit::Process& job, int64_t
                      const std::string& text, int& dots, Progress& progress) {
   bool gone = false;
   auto done = [&] {
-    if (Exists(marker)) return true;
+    if (data::FileExists(marker)) return true;
     if (ProcessEnded(job)) {
-      gone = !Exists(marker);
+      gone = !data::FileExists(marker);
       return true;
     }
     progress.Label(2, text + std::string(dots, '.'));
@@ -138,15 +139,15 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   std::string refusal = Refusal(in, v, rarPath, withPassword);
   bool written = false;
   if (!refusal.empty()) {
-    StampedLine("<font color=\"#CC0000\">" + refusal + " Podaci nisu pakirani.</font>");
+    data::StampedLine("<font color=\"#CC0000\">" + refusal + " Podaci nisu pakirani.</font>");
     LogLine(P, refusal + " Podaci nisu pakirani.");
   } else if (!ToConsolePage(PackingBatch(withPassword), packing) ||
              !ToConsolePage(ListingBatch(), listing) ||
              !WriteWhole(P + "\\cStart.bat", packing)) {
-    StampedLine("Nemogu napraviti cStart.bat u " + P);
+    data::StampedLine("Nemogu napraviti cStart.bat u " + P);
   } else {
     WriteWhole(P + "\\cStart1.bat", listing);
-    DetailLine(in, v, "Zapisani cStart.bat i cStart1.bat");
+    data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
     written = true;
   }
 
@@ -154,7 +155,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     const int64_t waitStart = kit::ElapsedMs();
     while (IMALIRAR(P)) {
       if (kit::ElapsedMs() - waitStart >= kRunningArchiverLimitMs) {
-        StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+        data::StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
         LogLine(P, "Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
         break;
       }
@@ -173,56 +174,56 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     kit::DoEvents();
     for (const char* marker : {"winrar.end", "rar.end"}) {
       std::string path = P + "\\" + marker;
-      if (Exists(path) && Remove(path)) DetailLine(in, v, "Datoteka " + path + " obrisana.");
+      if (data::FileExists(path) && Remove(path)) data::DetailLog(in, v, "Datoteka " + path + " obrisana.");
     }
-    DetailLine(in, v, "Pokrecem cStart.bat");
+    data::DetailLog(in, v, "Pokrecem cStart.bat");
     bool started = false;
     kit::Process pack = StartBatch(P, "cStart.bat", packVars, true, started);
     if (!started) LogLine(P, "cStart.bat nije pokrenut (greška " + std::to_string(GetLastError()) + ")");
-    DetailLine(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
+    data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
     progress.Bold(2, true);
 
     int dots = 1;
     JobEnd end = WaitForMarker(P + "\\winrar.end", pack, deadline, "Pakiranje podataka ", dots, progress);
     if (end == JobEnd::Limit) {
       KillArchiver(P, "winrar.exe");
-      DetailLine(in, v, "Winrar je radio više od 2 sata. (Ugašen)");
+      data::DetailLog(in, v, "Winrar je radio više od 2 sata. (Ugašen)");
       packLimit = true;
     } else if (end == JobEnd::Marker) {
-      DetailLine(in, v, "Winrar je zavrsio jer se pojavila datoteka " + P + "\\winrar.end");
+      data::DetailLog(in, v, "Winrar je zavrsio jer se pojavila datoteka " + P + "\\winrar.end");
     } else if (end == JobEnd::Gone) {
-      DetailLine(in, v, "cStart.bat je završio bez datoteke " + P + "\\winrar.end");
+      data::DetailLog(in, v, "cStart.bat je završio bez datoteke " + P + "\\winrar.end");
     }
 
     kit::DoEvents();
     kit::DoEvents();
-    DetailLine(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
+    data::DetailLog(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
     kit::Process list = StartBatch(P, "cStart1.bat", listVars, false, started);
-    DetailLine(in, v, P + "\\cStart1.bat uspjesno pokrenut");
-    DetailLine(in, v, "Cekam dok RAR zavrsi sa izradom liste");
+    data::DetailLog(in, v, P + "\\cStart1.bat uspjesno pokrenut");
+    data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
     end = WaitForMarker(P + "\\rar.end", list, deadline, "Pregled podataka ", dots, progress);
     if (end == JobEnd::Limit) {
       KillArchiver(P, "rar.exe");
-      DetailLine(in, v, "RAR je radio više od 2 sata. (Ugašen)");
+      data::DetailLog(in, v, "RAR je radio više od 2 sata. (Ugašen)");
     } else if (end == JobEnd::Marker) {
-      DetailLine(in, v, "RAR je zavrsio jer se pojavila datoteka " + P + "\\rar.end");
+      data::DetailLog(in, v, "RAR je zavrsio jer se pojavila datoteka " + P + "\\rar.end");
     } else if (end == JobEnd::Gone) {
-      DetailLine(in, v, "cStart1.bat je završio bez datoteke " + P + "\\rar.end");
+      data::DetailLog(in, v, "cStart1.bat je završio bez datoteke " + P + "\\rar.end");
     }
 
-    if (Exists(P + "\\outerr.ooo")) StampedLine(FromConsolePage(ReadWhole(P + "\\outerr.ooo")));
+    if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(FromConsolePage(ReadWhole(P + "\\outerr.ooo")));
   }
 
   if (packLimit) {
-    StampedLine("Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.");
-    StampedLine("Moguće je da nešto nije u redu s backupom.");
+    data::StampedLine("Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.");
+    data::StampedLine("Moguće je da nešto nije u redu s backupom.");
   }
-  StampedLine("Završeno pakiranje podataka");
-  DetailLine(in, v, "Završeno pakiranje podataka");
-  StampedLine("Naziv backup datoteke:" + v.cArchiveFile);
-  if (withPassword) StampedLine("Podaci se pakiraju sa šifrom.");
+  data::StampedLine("Završeno pakiranje podataka");
+  data::DetailLog(in, v, "Završeno pakiranje podataka");
+  data::StampedLine("Naziv backup datoteke:" + v.cArchiveFile);
+  if (withPassword) data::StampedLine("Podaci se pakiraju sa šifrom.");
   progress.Label(4, "Zapisujem log ...");
-  StampedLine("Zapis loga...");
+  data::StampedLine("Zapis loga...");
   if (withPassword) Remove(P + "\\cStart.bat");
 }
 

@@ -10,6 +10,7 @@
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
+#include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
 #include "run/win2.h"
@@ -81,7 +82,7 @@ class ReportScope {
  public:
   explicit ReportScope(const std::string& file) {
     DeleteFileW(kit::Wide(file).c_str());
-    if (!Exists(file)) {
+    if (!data::FileExists(file)) {
       handle_ = reporting::HTML_INI(file, "KDX Backup log file <br>");
       if (handle_ > 0) reporting::HTML_LINE(handle_);
     } else {

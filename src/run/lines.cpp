@@ -2,35 +2,18 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
-#include "kit/clock.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
 
 namespace run {
 
-std::string Stamp() {
-  kit::DateTime now = kit::Now();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d %02d:%02d:%02d", now.day, now.month,
-                now.year % 100, now.hour, now.minute, now.second);
-  return buf;
-}
-
 void ReportLine(const std::string& text) {
   reporting::HTML_LINETEXT(reporting::HTMARCH, text);
 }
 
-void StampedLine(const std::string& text) { ReportLine(Stamp() + " " + text); }
-
 void LogLine(const std::string& programFolder, const std::string& text) {
   reporting::LOGFILE(programFolder + "\\backup.log", text);
-}
-
-void DetailLine(const RunInputs& in, const RunValues& v, const std::string& text) {
-  if (v.lDetailLog) LogLine(in.programFolder, text);
 }
 
 int TimedBox(double seconds, const std::string& text, const std::string& title,
@@ -60,13 +43,9 @@ std::string ReadWhole(const std::string& path) {
   return out;
 }
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool Remove(const std::string& path) {
   DeleteFileW(kit::Wide(path).c_str());
-  return !Exists(path);
+  return GetFileAttributesW(kit::Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace run

@@ -12,6 +12,7 @@
 #include "kit/wait.h"
 #include "kit/window.h"
 #include "run/check.h"
+#include "run/data_util.h"
 #include "run/lines.h"
 #include "run/scan.h"
 #include "run/stages.h"
@@ -39,7 +40,7 @@ std::string ClockMinute() {
 
 void SkippedDay(const RunInputs& in, const RunValues& v) {
   ReleaseWin2();
-  DetailLine(in, v, "Backup se ne radi. Dan:" + settings::VRATIDANE(TodayDigit()) +
+  data::DetailLog(in, v, "Backup se ne radi. Dan:" + settings::VRATIDANE(TodayDigit()) +
                         " Dani za backup:" + settings::VRATIDANE(in.runDays));
   WaitOutAndRearm(in);
 }
@@ -62,13 +63,14 @@ RunValues DeriveValues(const RunInputs& in) {
 
 void RADI(const RunInputs& in, Progress& progress) {
   RunValues v = DeriveValues(in);
+  TakeWindowsVersion(v);
   Hooks().ZAUSTAVI();
   v.lBurnDay = IsDay(in.burnDays);
   v.lRunDay = IsDay(in.runDays);
   if (in.mode == "AUTOSTART" && !v.lRunDay) return SkippedDay(in, v);
 
   const std::string hh = kit::Trim(in.hour), mm = kit::Trim(in.minute);
-  const std::string stamp = Stamp();
+  const std::string stamp = data::Stamp();
   ReportLine("<p class=\"blue\">Datum: " + stamp.substr(0, 8) + "  Vrijeme: " + stamp.substr(9) + "</p>");
   if (in.mode == "AUTOSTART") {
     ReportLine("Automatski backup pokrenut u " + hh + ":" + mm + ":00 sati.");

@@ -6,6 +6,7 @@
 #include "kit/text.h"
 #include "mail/mail.h"
 #include "media/media.h"
+#include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
 #include "settings/helpers.h"
@@ -36,8 +37,8 @@ void Fallback(const RunInputs& in, RunValues& v) {
   const std::string text = "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!";
   v.result = 3;
   TimedBox(10, text);
-  StampedLine(text);
-  DetailLine(in, v, text);
+  data::StampedLine(text);
+  data::DetailLog(in, v, text);
   // Mailed at once, whatever the mail switches say: this is the night's one alarm.
   mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3,
                   "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")");
@@ -54,25 +55,25 @@ void Fallback(const RunInputs& in, RunValues& v) {
 bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
   progress.Bar(0);
   const std::string rar = in.programFolder + "\\winrar.exe";
-  if (!Exists(rar)) {
-    DetailLine(in, v, "WinRAR NE postoji u " + rar);
-    StampedLine("WinRar.exe ne postoji u direktoriju " + in.programFolder);
+  if (!data::FileExists(rar)) {
+    data::DetailLog(in, v, "WinRAR NE postoji u " + rar);
+    data::StampedLine("WinRar.exe ne postoji u direktoriju " + in.programFolder);
     TimedBox(10, "WinRar.exe ne postoji u direktoriju " + in.programFolder);
     return false;
   }
-  DetailLine(in, v, "WinRAR postoji u " + rar);
+  data::DetailLog(in, v, "WinRAR postoji u " + rar);
 
   if (in.settings.MemStick == "D") {
     const std::string search = "Uključeno je traženje diska za backup";
-    LogLine(in.programFolder, Stamp() + " " + search);
-    StampedLine(search);
+    LogLine(in.programFolder, data::Stamp() + " " + search);
+    data::StampedLine(search);
     for (const media::DriveEntry& d : media::DAJSLOVA()) {
       if (d.marker != "DA" || d.letter.empty()) continue;
       if (!v.cArchiveFile.empty()) v.cArchiveFile[0] = d.letter[0];
       if (!v.cTargetDir.empty()) v.cTargetDir[0] = d.letter[0];
       const std::string found = "Pronađeni disk je " + d.letter + ": Naziv:" + d.label;
       LogLine(in.programFolder, found);
-      StampedLine(found);
+      data::StampedLine(found);
       break;
     }
   }
@@ -80,7 +81,7 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
   FolderChain(v.cArchiveFile);
   if (!CanWrite(v.cTargetDir)) Fallback(in, v);
 
-  if (Exists(v.cArchiveFile)) {
+  if (data::FileExists(v.cArchiveFile)) {
     ReportLine("<p class=\"updated\">Datoteka " + v.cArchiveFile + " već postoji");
     if (Remove(v.cArchiveFile)) ReportLine("Datoteka " + v.cArchiveFile + " je pobrisana. </p>");
   }
