@@ -101,6 +101,14 @@ class ReportScope {
   int handle_ = -1;
 };
 
+// The target folder with every missing folder above it: a target such as C:\Backup\GGGG
+// gets its year folder on the first run of a year, so the day's report has its place.
+void MakeFolderChain(const std::string& folder) {
+  for (size_t i = 3; i <= folder.size(); ++i)
+    if (i == folder.size() || folder[i] == '\\')
+      CreateDirectoryW(kit::Wide(folder.substr(0, i)).c_str(), nullptr);
+}
+
 }  // namespace
 
 void BindApp(AppHooks hooks) { BoundHooks() = std::move(hooks); }
@@ -130,7 +138,7 @@ void KRENI(const std::string& cMode) {
 
   Hooks().GETPARAM(true);
   RunInputs in = ReadInputs(cMode);
-  CreateDirectoryW(kit::Wide(settings::DDMMGG(kit::Trim(in.targetText))).c_str(), nullptr);
+  MakeFolderChain(settings::DDMMGG(kit::Trim(in.targetText)));
   ReportScope report(settings::DDMMGG(kit::Trim(in.targetText) + "\\" + kit::Trim(in.nameText) + ".html"));
 
   const bool archiveMode = in.settings.Kopiranje == "N";

@@ -287,3 +287,17 @@ TEST(ArchiveRun, ValuesThatCannotBePassedAreRefusedBeforePacking) {
     EXPECT_TRUE(p.LogHas("[kraj rada]"));
   }
 }
+
+// A dated target whose folders do not exist yet (the first run of a year): the day's
+// report is made in it like the archive, not lost.
+TEST(ArchiveRun, MissingFoldersOfADatedTargetAreMadeForTheReportToo) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({{"Odrediste", p.Target() + "\\GGGG\\dnevni"}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string folder = p.Target() + "\\2026\\dnevni\\";
+  EXPECT_EQ(e2e::ArchiveNames(folder + "Backup_" + e2e::kDate + ".rar").size(), 1u);
+  EXPECT_TRUE(Has(e2e::Text(folder + "Backup_" + e2e::kDate + ".html"), "</BODY></HTML>"));
+  EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(folder + "Log_" + e2e::kDate + ".zip")),
+                  std::string("Backup_") + e2e::kDate + ".html"));
+}
