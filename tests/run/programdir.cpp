@@ -149,12 +149,17 @@ void ProgramDir::AddSources(const std::vector<SourceFile>& files) {
 void ProgramDir::StandinControls(const std::string& ini) { testsupport::WriteFile(*this / "standin.ini", ini); }
 
 bool ProgramDir::Start(const std::string& word, const std::map<std::string, std::string>& env) {
+  return StartAnother(word, env, pi_);
+}
+
+bool ProgramDir::StartAnother(const std::string& word, const std::map<std::string, std::string>& env,
+                              PROCESS_INFORMATION& pi) {
   std::wstring cmd = L"\"" + kit::Wide(*this / "backup.exe") + L"\" " + kit::Wide(word);
   std::wstring block = EnvironmentWith(env);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        block.data(), kit::Wide(program_).c_str(), &si, &pi_);
+                        block.data(), kit::Wide(program_).c_str(), &si, &pi);
 }
 
 bool ProgramDir::Poll(Outcome& seen) {

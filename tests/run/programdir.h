@@ -62,6 +62,9 @@ class ProgramDir {
               DWORD ms = 60000);
   // Starts the program and leaves it running (Stop ends it); boxes are answered by Poll.
   bool Start(const std::string& word, const std::map<std::string, std::string>& env = {});
+  // A second backup.exe in the same folder, left running; the caller owns the handles.
+  bool StartAnother(const std::string& word, const std::map<std::string, std::string>& env,
+                    PROCESS_INFORMATION& pi);
   // Answers pending boxes; true while the program runs.
   bool Poll(Outcome& seen);
   long Stop();

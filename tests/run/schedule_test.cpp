@@ -174,3 +174,32 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
   ASSERT_FALSE(WatchUntil(p, seen, [] { return false; }, 15000));  // ended by itself
   EXPECT_EQ(p.Stop(), 0);
 }
+
+// Two programs of one folder (the service's and a person's) at the same time: the second
+// run leaves the folder's work files and archive to the first and says so in backup.log.
+TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  p.StandinControls("[winrar]\r\nhang=1\r\n");
+  const std::map<std::string, std::string> fast = {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*1000"}};
+  ASSERT_TRUE(p.Start("START", fast));
+  e2e::Outcome seen;
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("Winrar radi .. čekam da se zavrsi pakiranje"); }));
+  PROCESS_INFORMATION second{};
+  ASSERT_TRUE(p.StartAnother("START", fast, second));
+  EXPECT_EQ(WaitForSingleObject(second.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(second.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(second.hProcess);
+  CloseHandle(second.hThread);
+  std::vector<std::string> log = p.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& f) {
+    return Has(f, "Backup (START) se ne pokreće: u direktoriju ") && Has(f, " već radi drugi backup.");
+  }));
+  // The first run goes on to its end (its watchdog ends the hanging stand-in).
+  ASSERT_FALSE(WatchUntil(p, seen, [] { return false; }, 30000));
+  EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
+  EXPECT_TRUE(p.LogHas("[kraj rada]"));
+}
