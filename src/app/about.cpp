@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "kit/window.h"
 #include "settings/record.h"
+#include "update/update.h"
 
 namespace app {
 
@@ -52,8 +53,10 @@ void ABOUT() {
   kit::ControlDef update = kit::MakeControl(kit::ControlKind::Button, "but2", "Update", 15, 30, 60, 80);
   update.icon = "slika2";
   update.ownerDrawn = true;
-  // The click opens the online update window (UPDATE) once the update is part of the
-  // program; until then the button does nothing.
+  update.onClick = [] {
+    ::update::BindApp({ZAUSTAVI, POKRENI});
+    ::update::UPDATE();
+  };
 
   kit::ControlDef ok = kit::MakeControl(kit::ControlKind::Button, "but1", "OK", 240, 160, 100, 30);
   ok.onClick = [] { kit::Release(kWindow); };

@@ -10,8 +10,18 @@ namespace app {
 const std::string& RunMode();
 void SetRunMode(const std::string& mode);
 
-// Entry routine: start-up sequence, main window, event loop; returns the exit code.
+// Entry routine: start-up sequence, main window, event loop; returns the exit code: 0, or
+// kExitNoWindow when the main window could not be defined.
+constexpr int kExitNoWindow = 2;
 int MAIN(const std::vector<std::string>& args);
+
+// ---- program-wide error handling ----
+// True in the modes nobody watches (HIDE, AUTOSTART, START): boxes close by themselves.
+bool Unattended();
+// A failure that ended an action (`where` it ran, `what` it said): a backup.log line and a
+// "Program Error" box, timed when Unattended(). MAIN installs it as the kit's error hook.
+void PROGRAMERROR(const std::string& where, const std::string& what);
+void InstallErrorHandling();
 
 // The usage message shown for an unknown command-line word.
 std::string UsageText();

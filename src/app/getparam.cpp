@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/store_notice.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "settings/settings.h"
@@ -20,8 +21,12 @@ void RefillFlag(const char* control, const std::string& value) {
   if (!value.empty()) kit::SetChecked(kWin, control, kit::Trim(value) == "D");
 }
 
-void RefillText(const char* control, const std::string& value) {
+// An empty value leaves the box as it is (a key missing from an older file gains the
+// box's value at the next save), unless another instance emptied the key since this one
+// last read it: the box then must not keep, and a save put back, the old text.
+void RefillText(const char* control, const char* key, const std::string& value) {
   if (!value.empty()) kit::SetText(kWin, control, kit::Trim(value));
+  else if (settings::EmptiedElsewhere(key)) kit::SetText(kWin, control, "");
 }
 
 void CollectControls(settings::BackupSettings& s) {
@@ -40,8 +45,7 @@ void CollectControls(settings::BackupSettings& s) {
   s.Minute = kit::Trim(kit::GetText(kWin, "Text12"));
   s.Pokreni = kit::Trim(kit::GetText(kWin, "Textpokreni"));
 
-  settings::State().nBurnerDevice = kit::GetPosition(kWin, "combo2");
-  s.CDR = std::to_string(settings::State().nBurnerDevice);
+  s.CDR = std::to_string(kit::GetPosition(kWin, "combo2"));
 
   s.Mailserver = kit::Trim(kit::GetText(kWin, "txtMailServer"));
   s.MailPort = kit::Trim(kit::GetText(kWin, "txtMailPort"));
@@ -75,11 +79,11 @@ void RefillControls(settings::BackupSettings& s) {
     if (!dir.empty()) kit::AddRow(kWin, "grid2", {kit::Trim(dir)});
   }
 
-  RefillText("T_gdje", s.Odrediste);
-  RefillText("Textnaziv", s.Nazivbck);
+  RefillText("T_gdje", "Odrediste", s.Odrediste);
+  RefillText("Textnaziv", "Nazivbck", s.Nazivbck);
 
   RefillFlag("check1", s.Brisistari);
-  RefillText("Txtbrisi", s.Brisidani);
+  RefillText("Txtbrisi", "Brisidani", s.Brisidani);
   RefillFlag("check2", s.BrisiGD);
   RefillFlag("check3", s.Saljimail);
   RefillFlag("check14", s.Saljigreske);
@@ -92,22 +96,21 @@ void RefillControls(settings::BackupSettings& s) {
 
   kit::SetPosition(kWin, "combo1", static_cast<int>(kit::ToNumber(kit::Trim(s.BrisiGDkoliko))));
 
-  const std::pair<const char*, std::string settings::BackupSettings::*> texts[] = {
-      {"text10", &settings::BackupSettings::Brisiext},
-      {"text20", &settings::BackupSettings::Brisidir},
-      {"txtMailServer", &settings::BackupSettings::Mailserver},
-      {"txtMailPort", &settings::BackupSettings::MailPort},
-      {"txtMailUser", &settings::BackupSettings::MailUser},
-      {"txtMailPass", &settings::BackupSettings::MailPass},
-      {"Txtm2", &settings::BackupSettings::From},
-      {"Txtm3", &settings::BackupSettings::To},
-      {"Txtm4", &settings::BackupSettings::Subject},
-      {"Txtm5", &settings::BackupSettings::Trelvanka},
-      {"Text11", &settings::BackupSettings::Sati},
-      {"Text12", &settings::BackupSettings::Minute},
-      {"Textpokreni", &settings::BackupSettings::Pokreni},
+  using S = settings::BackupSettings;
+  const struct {
+    const char* control;
+    const char* key;
+    std::string S::*field;
+  } texts[] = {
+      {"text10", "Brisiext", &S::Brisiext},      {"text20", "Brisidir", &S::Brisidir},
+      {"txtMailServer", "Mailserver", &S::Mailserver},
+      {"txtMailPort", "MailPort", &S::MailPort}, {"txtMailUser", "MailUser", &S::MailUser},
+      {"txtMailPass", "MailPass", &S::MailPass}, {"Txtm2", "From", &S::From},
+      {"Txtm3", "To", &S::To},                   {"Txtm4", "Subject", &S::Subject},
+      {"Txtm5", "Trelvanka", &S::Trelvanka},     {"Text11", "Sati", &S::Sati},
+      {"Text12", "Minute", &S::Minute},          {"Textpokreni", "Pokreni", &S::Pokreni},
   };
-  for (const auto& [control, field] : texts) RefillText(control, s.*field);
+  for (const auto& t : texts) RefillText(t.control, t.key, s.*(t.field));
 
   if (!s.CDR.empty()) {
     settings::State().nBurnerDevice = static_cast<int>(kit::ToNumber(kit::Trim(s.CDR)));
@@ -120,14 +123,34 @@ void RefillControls(settings::BackupSettings& s) {
 
 }  // namespace
 
+// A save that fails leaves the controls as the user left them: the reload would put the
+// file's old values over the edits, so the program goes on with them in memory. A load
+// that cannot read the file leaves the controls and the record alone.
 void GETPARAM(bool lSave, const std::string& cMode) {
   settings::BackupSettings& s = settings::Settings();
+  bool reload = true;
   if (lSave || !settings::IniExists()) {
-    if (lSave) CollectControls(s);
-    settings::SaveSettingsFile(s);
+    if (lSave) {
+      CollectControls(s);
+      settings::State().nBurnerDevice = kit::GetPosition(kWin, "combo2");
+    }
+    settings::IniResult saved = settings::SaveSettingsFile(s);
+    NoticeIniResult(saved);
+    reload = !lSave || saved || saved.problem == settings::IniResult::NotLoaded;
   }
-  settings::LoadSettingsFile(s);
-  RefillControls(s);
+  if (reload) {
+    settings::IniResult loaded = settings::LoadSettingsFile(s);
+    NoticeIniResult(loaded);
+    if (loaded.problem != settings::IniResult::CannotRead) {
+      RefillControls(s);
+      // What the controls now show is what this instance holds; a save tells its own
+      // changes from another instance's by it.
+      settings::BackupSettings shown = s;
+      CollectControls(shown);
+      settings::SetHeldValues(shown);
+      NoticeUnreadableSecrets();
+    }
+  }
 
   STARIBACKUP();
   BACKUPPRETHODNE();
@@ -136,7 +159,8 @@ void GETPARAM(bool lSave, const std::string& cMode) {
   SATIOK();
 
   if (cMode == "START") LaunchRun("START");
-  POKAZISPREMI2(false);
+  // Unsaved edits keep the Save buttons on.
+  POKAZISPREMI2(!reload);
 }
 
 }  // namespace app

@@ -130,6 +130,7 @@ void ENDPATH() {
   def.owner = kit::Handle(kWin);
   def.instruction = "Select a Folder";
   def.newStyle = true;
+  def.validate = true;
   std::string path = kit::Trim(kit::BrowseForFolder(def));
   if (path.empty()) return;
   kit::SetText(kWin, "T_gdje", path);

@@ -39,6 +39,7 @@ std::string UsageText() {
 }
 
 int MAIN(const std::vector<std::string>& args) {
+  InstallErrorHandling();
   // Only the first word counts; a word of blanks is no word.
   std::string word = args.empty() ? std::string() : kit::Trim(args.front());
 
@@ -53,7 +54,8 @@ int MAIN(const std::vector<std::string>& args) {
   settings::State().aFileList.clear();
   word = kit::Upper(word);
   Log("KDX Backup v" + settings::State().cVersion);
-  DeleteFileW(kit::Wide(settings::CurrentFolder() + "\\updbck.bat").c_str());
+  // The update writes its batch beside the program file, whatever the current folder.
+  DeleteFileW(kit::Wide(settings::ProgramFolder() + "\\updbck.bat").c_str());
 
   if (!word.empty() && !KnownWord(word)) {
     kit::MsgBox(UsageText());
@@ -67,7 +69,11 @@ int MAIN(const std::vector<std::string>& args) {
   BindRunLauncher([](const std::string& mode) { run::KRENI(mode); });
 
   Log("Generiram glavni prozor");
-  if (!DefineWin1(word)) return 0;
+  if (!DefineWin1(word)) {
+    // Nothing is shown and nothing runs: say so and end with a code a caller can see.
+    Log("Glavni prozor nije generiran: program završava");
+    return kExitNoWindow;
+  }
   Log("Glavni prozor OK");
   Log("Generiram glavni timer");
   Log("Generiram glavni timer OK");

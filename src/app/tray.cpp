@@ -10,6 +10,7 @@
 #include "run/run.h"
 #include "service/service.h"
 #include "settings/record.h"
+#include "settings/store.h"
 
 namespace app {
 
@@ -51,6 +52,9 @@ bool LaunchRun(const std::string& mode) {
 void TASKER(const std::string& cMode) {
   // A tick that a box or a wait of a run lets through never starts a second run.
   if (run::RunActive()) return;
+  // Settings that could not be read at start (or since) are tried again: until then the
+  // record holds no schedule of the user's.
+  if (settings::LoadFailed()) GETPARAM(false);
   if (settings::Settings().AutoBackup != "D") return;
   // The boxes are read as they stand: an hour not yet padded ("4") never matches "04".
   std::string set = Trimmed(kit::GetText(kMain, "Text11")) + ":" +
@@ -58,10 +62,15 @@ void TASKER(const std::string& cMode) {
   if (set != ClockMinute()) return;
   // The week day is the run's own test, not the tick's.
   ZAUSTAVI();
+  // However the run ends (a failure inside it included), the scheduler is armed again.
+  struct Rearm {
+    ~Rearm() {
+      kit::SetTrayTooltip(kMain, "KDX Backup podataka v" + settings::State().cVersion);
+      POKRENI();
+    }
+  } rearm;
   kit::SetTrayTooltip(kMain, kRunningTip);
   LaunchRun("AUTOSTART");  // whatever the program's own mode, HIDE included
-  kit::SetTrayTooltip(kMain, "KDX Backup podataka v" + settings::State().cVersion);
-  POKRENI();
 }
 
 void ZAUSTAVI() {

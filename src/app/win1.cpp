@@ -1,8 +1,6 @@
 // The main window Win1: frame, tray, hot keys, timer, the pictures at the top, Tab_1 with
 // its four pages (win1_*.cpp), the controls below the tabs and the settings made once the
 // window is defined.
-//
-// Still unbound here: the hot key F9 (SERVISDANE) is bound when the service dialog arrives.
 #include <windows.h>
 
 #include <utility>
@@ -11,6 +9,7 @@
 #include "app/win1_parts.h"
 #include "kit/dialogs.h"
 #include "kit/window.h"
+#include "service/service.h"
 #include "settings/settings.h"
 
 namespace app {
@@ -54,7 +53,7 @@ std::vector<kit::HotKeyDef> HotKeys(bool hide) {
     CheckHelpFile();
     keys.push_back({0, VK_F1, OpenHelp});
   }
-  keys.push_back({0, VK_F9, {}});
+  keys.push_back({0, VK_F9, [] { service::SERVISDANE(); }});
   keys.push_back({0, VK_F8, [] { kit::ShellOpen("open", "services.msc"); }});
   keys.push_back({0, VK_F5, [] { kit::ShellOpen("open", "explorer.exe", win1::ExplorerArgument(settings::ProgramFolder())); }});
   return keys;
@@ -145,6 +144,8 @@ bool DefineWin1(const std::string& cMode) {
   w.onInit = [cMode] { GETPARAM(false, cMode); };
   w.onRelease = [cMode] { IZLAZ(cMode); };
   w.onClose = [] { IZLAZIZPROGRAMA(); };
+  // Saves as the exit does, without its question: nobody answers a box at log-off.
+  w.onEndSession = [] { GETPARAM(true); };
   w.onMinimize = [] { PROCESSNOTIFY(); };
   w.onDropFiles = [](const std::vector<std::string>& files) { TAKEDROP(files); };
   w.hotKeys = HotKeys(hide);

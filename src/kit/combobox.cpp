@@ -2,6 +2,8 @@
 #include "text.h"
 #include "window_impl.h"
 
+#include <commctrl.h>
+
 namespace kit {
 
 namespace {
@@ -16,6 +18,7 @@ class ComboBox : public Control {
                Width(120), list))
       return false;
     for (const auto& item : def_.items) AddItem(item);
+    KeepListOnClose();
     return true;
   }
 
@@ -95,6 +98,23 @@ class ComboBox : public Control {
   }
 
  private:
+  // The drop-down list is a top-level window of its own, so a close request sent to every
+  // top-level window of the process (taskkill without /F) reaches it too; destroyed, it
+  // takes the selection with it and the exit save would read a wrong position.
+  void KeepListOnClose() {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(hwnd_, &info) && info.hwndList)
+      SetWindowSubclass(info.hwndList, ListProc, 1, 0);
+  }
+
+  static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                   DWORD_PTR) {
+    if (msg == WM_CLOSE) return 0;
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ListProc, id);
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+
   int last_ = 0;
 };
 

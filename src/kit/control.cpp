@@ -57,7 +57,7 @@ bool Control::Build(const wchar_t* cls, const std::wstring& text, DWORD style, D
 // Nothing runs while the window is defined, nor once it is released: destroying it moves
 // the focus out of its controls, and their actions must not read controls half gone.
 void Control::Fire(const Action& action) const {
-  if (!owner_.defining && !owner_.released) RunAction(action);
+  if (!owner_.defining && !owner_.released) RunAction(action, owner_.def.name + "." + def_.name);
 }
 
 HBRUSH Control::Background(HDC dc) {

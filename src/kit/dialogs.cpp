@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -19,6 +20,14 @@ namespace kit {
 namespace {
 
 constexpr unsigned kBoxFlags = MB_SYSTEMMODAL | MB_TOPMOST;
+
+std::wstring WindowTextW(HWND hwnd) {
+  int n = hwnd ? GetWindowTextLengthW(hwnd) : 0;
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  n = hwnd ? GetWindowTextW(hwnd, text.data(), n + 1) : 0;
+  text.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return text;
+}
 
 int Box(const std::string& text, const std::string& title, unsigned flags) {
   return ShowBox(GetActiveWindow(), text, title, flags | kBoxFlags);
@@ -42,25 +51,139 @@ struct FolderState {
   std::wstring start;
   std::wstring caption;
   bool statusText = false;
+  bool validate = false;
+  HWND edit = nullptr;    // the dialog's edit box (newer style)
+  bool typed = false;     // the person typed into it since the tree's selection changed
+  std::wstring selected;  // the tree's selected folder
+  std::wstring typedChoice;  // the typed folder that OK took
 };
+
+bool IsFolder(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A typed name: whole when it names a drive or a share, else under the selected folder.
+std::wstring TypedFolder(const FolderState& state) {
+  std::wstring text = WindowTextW(state.edit);
+  while (!text.empty() && text.back() == L' ') text.pop_back();
+  while (!text.empty() && text.front() == L' ') text.erase(0, 1);
+  if (text.empty()) return {};
+  bool whole = (text.size() >= 2 && text[1] == L':') || text.rfind(L"\\\\", 0) == 0;
+  if (whole || state.selected.empty()) return text;
+  std::wstring base = state.selected;
+  if (base.back() != L'\\') base.push_back(L'\\');
+  return base + text;
+}
+
+// Typing into the edit box (not the dialog's own setting of its text) is what OK checks.
+LRESULT CALLBACK EditTyped(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                           DWORD_PTR data) {
+  if (msg == WM_CHAR || msg == WM_PASTE || msg == WM_CUT || msg == WM_CLEAR ||
+      (msg == WM_KEYDOWN && wp == VK_DELETE))
+    reinterpret_cast<FolderState*>(data)->typed = true;
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, EditTyped, id);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// OK with a typed name: a folder that exists is the choice (whatever the tree shows); anything else is refused
+// with a beep and the dialog stays open. The shell's own BIF_VALIDATE does the same where
+// it is honoured (BFFM_VALIDATEFAILED below); not every shell looks at the typed text.
+LRESULT CALLBACK DialogOk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                          DWORD_PTR data) {
+  auto* state = reinterpret_cast<FolderState*>(data);
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK && state->edit && state->typed) {
+    std::wstring folder = TypedFolder(*state);
+    if (!folder.empty()) {
+      if (!IsFolder(folder)) {
+        MessageBeep(MB_ICONWARNING);
+        SetFocus(state->edit);
+        return 0;
+      }
+      state->typedChoice = folder;
+    }
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, DialogOk, id);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+HWND FindEdit(HWND dialog) {
+  HWND edit = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND c, LPARAM p) -> BOOL {
+        wchar_t cls[16] = {};
+        GetClassNameW(c, cls, 16);
+        if (lstrcmpiW(cls, L"Edit") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(p) = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&edit));
+  return edit;
+}
 
 int CALLBACK FolderCallback(HWND dialog, UINT msg, LPARAM lp, LPARAM data) {
   auto* state = reinterpret_cast<FolderState*>(data);
   if (msg == BFFM_INITIALIZED) {
     if (!state->caption.empty()) SetWindowTextW(dialog, state->caption.c_str());
+    if (state->validate && (state->edit = FindEdit(dialog))) {
+      SetWindowSubclass(state->edit, EditTyped, 1, reinterpret_cast<DWORD_PTR>(state));
+      SetWindowSubclass(dialog, DialogOk, 1, reinterpret_cast<DWORD_PTR>(state));
+    }
     if (!state->start.empty())
       SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(state->start.c_str()));
-  } else if (msg == BFFM_SELCHANGED && state->statusText) {
+  } else if (msg == BFFM_SELCHANGED) {
     wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lp), path))
+    bool ok = SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lp), path);
+    state->selected = ok ? path : L"";
+    state->typed = false;
+    if (ok && state->statusText)
       SendMessageW(dialog, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(path));
+  } else if (msg == BFFM_VALIDATEFAILEDW || msg == BFFM_VALIDATEFAILEDA) {
+    // The typed name is no folder: refused, and the dialog stays for another choice.
+    MessageBeep(MB_ICONWARNING);
+    return 1;
   }
   return 0;
 }
 
 std::string gHelpFile;
 
+// A chosen name as the program keeps it: refused when Windows-1250 cannot hold it, since
+// the converted name would name another folder or file.
+std::string Accepted(const std::wstring& chosen) {
+  if (Unmappable(chosen).empty()) return Narrow(chosen);
+  MsgUnmappable(chosen);
+  return {};
+}
+
+// A dialog's answer from the responder, as the shell would give it.
+std::wstring Answered(const BoxRequest& request) {
+  BoxAnswer answer = Respond(request);
+  return answer.widePath.empty() ? Wide(answer.path) : answer.widePath;
+}
+
 }  // namespace
+
+void MsgUnmappable(const std::wstring& text, bool showText) {
+  std::wstring letters;
+  const std::wstring chars = Unmappable(text);
+  for (size_t i = 0; i < chars.size();) {
+    size_t n = IS_HIGH_SURROGATE(chars[i]) && i + 1 < chars.size() ? 2 : 1;
+    unsigned code = n == 2 ? 0x10000 + ((chars[i] - 0xD800) << 10) + (chars[i + 1] - 0xDC00)
+                           : chars[i];
+    char hex[16];
+    std::snprintf(hex, sizeof hex, " (U+%04X)", code);
+    letters += (letters.empty() ? L"" : L", ") + chars.substr(i, n) + Wide(hex);
+    i += n;
+  }
+  std::wstring message = Wide("Program radi s tekstom u kodnoj stranici Windows-1250, u kojoj "
+                              "nema ovih znakova: ") + letters + L".";
+  if (showText) message += L"\r\n\r\n" + text;
+  message += Wide("\r\n\r\nTakav naziv program ne može spremiti a da ne postane drugi naziv, pa "
+                  "ga ne prihvaća. Odaberite ili upišite naziv bez tih znakova.");
+  ShowBoxWide(GetActiveWindow(), message, "Stop", MB_OK | MB_ICONSTOP | kBoxFlags);
+}
 
 void MsgBox(const std::string& text, const std::string& title) { Box(text, title, MB_OK); }
 void MsgInfo(const std::string& text, const std::string& title) {
@@ -83,13 +206,18 @@ bool MsgRetryCancel(const std::string& text, const std::string& title) {
 }
 
 std::string BrowseForFolder(const FolderDialogDef& def) {
-  if (HasResponder()) {
-    BoxRequest request{"FOLDER", def.caption, def.instruction, 0, 0, def.startFolder};
-    return Respond(request).path;
-  }
+  const unsigned flags = BIF_RETURNONLYFSDIRS |
+                        (def.newStyle ? BIF_NEWDIALOGSTYLE | BIF_EDITBOX : 0) |
+                        (def.newStyle && def.validate ? BIF_VALIDATE : 0) |
+                        (def.statusText && !def.newStyle ? BIF_STATUSTEXT : 0);
+  if (HasResponder())
+    return Accepted(Answered({"FOLDER", def.caption, def.instruction, flags, 0, def.startFolder}));
   ComScope com;
-  FolderState state{Wide(def.startFolder), def.newStyle ? L"" : Wide(def.caption),
-                    def.statusText && !def.newStyle};
+  FolderState state;
+  state.start = Wide(def.startFolder);
+  state.caption = def.newStyle ? L"" : Wide(def.caption);
+  state.statusText = def.statusText && !def.newStyle;
+  state.validate = def.newStyle && def.validate;
   std::wstring instruction = Wide(def.instruction);
   BROWSEINFOW bi{};
   bi.hwndOwner = def.owner ? static_cast<HWND>(def.owner) : GetActiveWindow();
@@ -97,26 +225,23 @@ std::string BrowseForFolder(const FolderDialogDef& def) {
   if (def.rootDrives) SHGetSpecialFolderLocation(bi.hwndOwner, CSIDL_DRIVES, &root);
   bi.pidlRoot = root;
   bi.lpszTitle = instruction.c_str();
-  bi.ulFlags = BIF_RETURNONLYFSDIRS | (def.newStyle ? BIF_NEWDIALOGSTYLE | BIF_EDITBOX : 0) |
-               (state.statusText ? BIF_STATUSTEXT : 0);
+  bi.ulFlags = flags;
   bi.lpfn = FolderCallback;
   bi.lParam = reinterpret_cast<LPARAM>(&state);
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&bi);
-  std::string result;
+  std::wstring result;
   if (chosen) {
     wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(chosen, path)) result = Narrow(path);
+    if (!state.typedChoice.empty()) result = state.typedChoice;
+    else if (SHGetPathFromIDListW(chosen, path)) result = path;
     CoTaskMemFree(chosen);
   }
   if (root) CoTaskMemFree(root);
-  return result;
+  return Accepted(result);
 }
 
 std::string GetOpenFile(const FileDialogDef& def) {
-  if (HasResponder()) {
-    BoxRequest request{"FILE", def.title, "", 0, 0, def.startFolder};
-    return Respond(request).path;
-  }
+  if (HasResponder()) return Accepted(Answered({"FILE", def.title, "", 0, 0, def.startFolder}));
   // Filters as the dialog takes them: name and pattern pairs, each ended by a zero.
   std::wstring filters;
   for (const auto& f : def.filters) {
@@ -140,7 +265,7 @@ std::string GetOpenFile(const FileDialogDef& def) {
               (def.mustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0) |
               (def.keepCurrentFolder ? OFN_NOCHANGEDIR : 0);
   if (!GetOpenFileNameW(&ofn)) return {};
-  return Narrow(file.c_str());
+  return Accepted(file.c_str());
 }
 
 long long ShellOpen(const std::string& verb, const std::string& file,

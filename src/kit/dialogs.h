@@ -15,6 +15,11 @@ bool MsgYesNo(const std::string& text, const std::string& title = "");        //
 bool MsgOkCancel(const std::string& text, const std::string& title = "");     // true = OK
 bool MsgRetryCancel(const std::string& text, const std::string& title = "");  // true = Retry
 
+// Refuses a text with letters outside Windows-1250, in which the program keeps every text:
+// a stop box names them (and, with `showText`, the text itself), for the user to choose
+// another name.
+void MsgUnmappable(const std::wstring& text, bool showText = true);
+
 struct FolderDialogDef {
   void* owner = nullptr;
   std::string caption;      // dialog caption (older style only)
@@ -23,8 +28,11 @@ struct FolderDialogDef {
   std::string startFolder;  // preselected folder, "" none
   bool newStyle = false;    // newer style with an edit box
   bool statusText = false;  // status line showing the folder being selected
+  bool validate = false;    // a typed name that is no folder is refused: a beep, the dialog
+                            // stays open (newer style only, where names can be typed)
 };
-// The chosen folder, or "" when cancelled.
+// The chosen folder, or "" when cancelled or refused (a name outside Windows-1250). A
+// responder sees kind "FOLDER" with the dialog's BIF_ flags in `flags`.
 std::string BrowseForFolder(const FolderDialogDef& def);
 
 struct FileFilter {
@@ -39,7 +47,7 @@ struct FileDialogDef {
   bool mustExist = true;
   bool keepCurrentFolder = true;
 };
-// The chosen file, or "" when cancelled.
+// The chosen file, or "" when cancelled or refused (a name outside Windows-1250).
 std::string GetOpenFile(const FileDialogDef& def);
 
 // The shell's open (ShellExecute); with a responder installed it is reported as a "SHELL"

@@ -1,6 +1,7 @@
 // What text boxes and edit boxes share: the text as value, its change action on every edit
 // and the actions on gaining and losing the focus.
 #pragma once
+#include "text.h"
 #include "window_impl.h"
 
 namespace kit {
@@ -20,6 +21,13 @@ class EditControl : public Control {
   // Edit styles every edit control of the kit takes from its definition.
   DWORD EditStyle() const;
   void ApplyLimit();
+
+ private:
+  // Puts back the last text Windows-1250 could hold when an edit brought letters it
+  // cannot (typed, pasted or sent); false when the text was fine.
+  bool RefuseUnmappable();
+
+  std::wstring held_ = Wide(def_.caption);  // the last text that Windows-1250 holds
 };
 
 }  // namespace kit

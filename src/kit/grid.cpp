@@ -81,14 +81,22 @@ class Grid : public Control {
 
   std::string Cell(int row, int col) const override {
     if (!ValidRow(row) || col < 1 || col > columns_) return {};
+    // The list view copies at most the buffer less one character and says nothing of what
+    // it left out: a text that fills the buffer is read again through a larger one.
     std::wstring text(1024, L'\0');
-    LVITEMW item{};
-    item.iSubItem = col - 1;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
-    LRESULT n = SendMessageW(hwnd_, LVM_GETITEMTEXTW, row - 1, reinterpret_cast<LPARAM>(&item));
-    text.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return Narrow(text);
+    for (;;) {
+      LVITEMW item{};
+      item.iSubItem = col - 1;
+      item.pszText = text.data();
+      item.cchTextMax = static_cast<int>(text.size());
+      LRESULT n = SendMessageW(hwnd_, LVM_GETITEMTEXTW, row - 1, reinterpret_cast<LPARAM>(&item));
+      size_t got = static_cast<size_t>(n > 0 ? n : 0);
+      if (got + 1 < text.size()) {
+        text.resize(got);
+        return Narrow(text);
+      }
+      text.assign(text.size() * 4, L'\0');
+    }
   }
 
   void SetCell(int row, int col, const std::string& text) override {

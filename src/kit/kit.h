@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "events.h"
+#include "hooks.h"
 #include "msgbox.h"
 #include "text.h"
 #include "wait.h"

@@ -20,6 +20,9 @@ bool IsDialogBox(HWND hwnd) {
 void DispatchKit(MSG& msg) {
   if (msg.hwnd && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    // Page keys belong to the active window only.
+    if (Window* w = Window::FromHwnd(root); w && root == GetActiveWindow() && PageKey(*w, msg))
+      return;
     if (root && (Window::FromHwnd(root) || IsDialogBox(root)) && IsDialogMessageW(root, &msg))
       return;
   }

@@ -34,8 +34,12 @@ std::string KindOfFlags(unsigned flags) {
 }
 
 int ShowBox(void* owner, const std::string& text, const std::string& title, unsigned flags) {
-  if (HasResponder()) return Respond({KindOfFlags(flags), title, text, flags, 0}).button;
-  return MessageBoxW(static_cast<HWND>(owner), Wide(text).c_str(), Wide(title).c_str(), flags);
+  return ShowBoxWide(owner, Wide(text), title, flags);
+}
+
+int ShowBoxWide(void* owner, const std::wstring& text, const std::string& title, unsigned flags) {
+  if (HasResponder()) return Respond({KindOfFlags(flags), title, Narrow(text), flags, 0}).button;
+  return MessageBoxW(static_cast<HWND>(owner), text.c_str(), Wide(title).c_str(), flags);
 }
 
 }  // namespace kit

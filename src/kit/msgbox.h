@@ -22,6 +22,8 @@ struct BoxRequest {
 struct BoxAnswer {
   int button = 1;
   std::string path;
+  std::wstring widePath;  // a dialog's answer as the shell gives it, when set (a name that
+                          // Windows-1250 cannot hold)
 };
 
 using Responder = std::function<BoxAnswer(const BoxRequest&)>;
@@ -37,5 +39,8 @@ std::string KindOfFlags(unsigned flags);
 
 // A real MessageBox (through the responder when one is installed); owner may be null.
 int ShowBox(void* owner, const std::string& text, const std::string& title, unsigned flags);
+// The same for a text that may hold letters outside Windows-1250 (the responder gets it
+// converted, with "?" for those).
+int ShowBoxWide(void* owner, const std::wstring& text, const std::string& title, unsigned flags);
 
 }  // namespace kit

@@ -1,5 +1,5 @@
-// Controls read and set by (window name, control name). An unknown name reads as empty and
-// takes no setting.
+// Controls read and set by (window name, control name). An unknown name reads as empty,
+// takes no setting and is reported to the missing-name hook.
 #include "text.h"
 #include "window_impl.h"
 
@@ -33,8 +33,7 @@ Target Find(const std::string& window, const std::string& control) {
   t.window = FindWindowNamed(window);
   if (!t.window) return t;
   t.control = t.window->Find(control);
-  if (!t.control)
-    OutputDebugStringW(Wide("kit: no control " + control + " in " + window + "\n").c_str());
+  if (!t.control) ReportMissingName(window, control);
   return t;
 }
 
@@ -46,7 +45,7 @@ void* Handle(const std::string& window, const std::string& control) {
 }
 
 bool IsDefined(const std::string& window, const std::string& control) {
-  auto w = FindWindowNamed(window);
+  auto w = DefinedWindow(window);
   return w && w->Find(control);
 }
 

@@ -102,6 +102,55 @@ class Tab : public Control {
 
 }  // namespace
 
+namespace {
+
+// The character a page caption underlines ("&2: Opcije" gives '2'), upper-cased; 0 none.
+char Mnemonic(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    char c = caption[i + 1];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool PageKey(Window& w, const MSG& msg) {
+  const bool ctrlTab = msg.message == WM_KEYDOWN && msg.wParam == VK_TAB &&
+                       (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
+  const bool alt = msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) &&
+                   !(GetKeyState(VK_CONTROL) & 0x8000);
+  if (!ctrlTab && !alt) return false;
+  for (const auto& c : w.controls) {
+    if (c->def().kind != ControlKind::Tab || !c->Shown() || !c->Enabled()) continue;
+    const int count = c->ItemCount();
+    if (count < 1) continue;
+    int page = 0;
+    if (ctrlTab) {
+      const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      page = (c->Position() - 1 + (back ? count - 1 : 1)) % count + 1;
+    } else {
+      for (int i = 1; i <= count && !page; ++i) {
+        char m = Mnemonic(c->def().pages.size() >= static_cast<size_t>(i) ? c->def().pages[i - 1]
+                                                                           : std::string());
+        if (m && static_cast<WPARAM>(static_cast<unsigned char>(m)) == msg.wParam) page = i;
+      }
+      if (!page) continue;  // another control's mnemonic, for the dialog navigation
+    }
+    c->SetPosition(page);
+    // The focus does not stay in a control the page change hid.
+    HWND focus = GetFocus();
+    if (!focus || !IsWindowVisible(focus)) ::SetFocus(c->hwnd());
+    return true;
+  }
+  return false;
+}
+
 std::unique_ptr<Control> MakeTab(Window& w, const ControlDef& def) {
   return std::make_unique<Tab>(w, def);
 }

@@ -28,6 +28,35 @@ std::string Narrow(std::wstring_view text) {
   return out;
 }
 
+namespace {
+
+// Without a best fit, and only what comes back as it went counts as held.
+bool Holds1250(std::wstring_view text) {
+  if (text.empty()) return true;
+  BOOL usedDefault = FALSE;
+  int n = WideCharToMultiByte(kCp1250, WC_NO_BEST_FIT_CHARS, text.data(),
+                              static_cast<int>(text.size()), nullptr, 0, nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  std::string bytes(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(kCp1250, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                      bytes.data(), n, nullptr, &usedDefault);
+  return !usedDefault && WideFrom(bytes, kCp1250) == text;
+}
+
+}  // namespace
+
+std::wstring Unmappable(std::wstring_view text) {
+  std::wstring out;
+  if (Holds1250(text)) return out;  // the usual case, in one pass
+  for (size_t i = 0; i < text.size();) {
+    size_t n = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
+    std::wstring_view one = text.substr(i, n);
+    i += n;
+    if (!Holds1250(one) && out.find(one) == std::wstring::npos) out += one;
+  }
+  return out;
+}
+
 std::string Upper(std::string_view text) {
   std::wstring w = Wide(text);
   if (!w.empty()) CharUpperBuffW(w.data(), static_cast<DWORD>(w.size()));

@@ -8,6 +8,10 @@ namespace kit {
 // Windows-1250 bytes to UTF-16 for the W API, and back.
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// The characters of a UTF-16 text that Windows-1250 cannot hold (each once, in the order
+// they come; a surrogate pair as one): Narrow would put "?" or a look-alike letter in their
+// place, so a name with any of them names something else once converted.
+std::wstring Unmappable(std::wstring_view text);
 // Another code page (852 for the archiver's console) to UTF-16.
 std::wstring WideFrom(std::string_view text, unsigned codePage);
 

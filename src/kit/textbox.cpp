@@ -1,4 +1,8 @@
 // Single-line text box; masked, limited, numeric or with a small button at its right end.
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "edit.h"
@@ -44,6 +48,14 @@ class TextBox : public EditControl {
       result = TRUE;
       return true;
     }
+    if (button_ && PaintsOverButton(msg)) {
+      // The themed edit (common controls 6) paints its whole client area when it takes or
+      // leaves the focus and when it repaints, over its child button, whatever
+      // WS_CLIPCHILDREN says; the button is drawn again once the edit has painted.
+      result = DefSubclassProc(hwnd_, msg, wp, lp);
+      RedrawWindow(button_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      return true;
+    }
     return false;
   }
 
@@ -79,6 +91,21 @@ class TextBox : public EditControl {
     BitBlt(item.hDC, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
+  }
+
+  static bool PaintsOverButton(UINT msg) {
+    switch (msg) {
+      case WM_PAINT:
+      case WM_NCPAINT:
+      case WM_ERASEBKGND:
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+      case WM_ENABLE:
+      case WM_SETTEXT:
+        return true;
+      default:
+        return false;
+    }
   }
 
   HWND button_ = nullptr;

@@ -86,7 +86,8 @@ void TrayMenu(Window& w) {
   UINT chosen = TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                at.y, 0, w.hwnd, nullptr);
   PostMessageW(w.hwnd, WM_NULL, 0, 0);
-  if (chosen >= 1 && chosen <= w.def.trayMenu.size()) RunAction(w.def.trayMenu[chosen - 1].action);
+  if (chosen >= 1 && chosen <= w.def.trayMenu.size()) RunAction(w.def.trayMenu[chosen - 1].action,
+                                        w.def.name + " tray " + w.def.trayMenu[chosen - 1].caption);
 }
 
 }  // namespace kit

@@ -14,6 +14,13 @@ struct WaitOptions {
   int64_t limitMs = -1;     // elapsed time allowed; negative = no limit
   unsigned sliceMs = 100;   // longest real sleep between two looks at `done`
   void* handle = nullptr;   // optional object handle (a process) that also ends a slice
+  // The limit counts real time (the system's ticks), not the program's clock: for waits on
+  // another party that keeps real time, a server's reply, whatever clock a test set.
+  bool realTime = false;
+  // A slice's own sleep of at most the given milliseconds, for what is no object handle
+  // (a socket's select); it should return early when `done` may have become true. Unset:
+  // the slice sleeps until a window message or `handle` arrives.
+  std::function<void(unsigned ms)> sleep;
 };
 
 // Looks at `done` first and after every slice; Done as soon as it is true.

@@ -2,9 +2,12 @@
 // their life from definition through activation to release.
 #include <windows.h>
 
+#include <exception>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "dialogs.h"
 #include "text.h"
 #include "window_impl.h"
 
@@ -42,30 +45,35 @@ void OnTimer(Window& w, UINT_PTR id) {
   size_t i = id - 1;
   if (!w.timers[i].enabled || w.timers[i].running) return;
   w.timers[i].running = true;
-  RunAction(w.timers[i].def.action);
+  RunAction(w.timers[i].def.action, w.def.name + " timer " + w.timers[i].def.name);
   w.timers[i].running = false;
 }
 
 void OnHotKey(Window& w, WPARAM id) {
-  if (id >= 1 && id <= w.def.hotKeys.size()) RunAction(w.def.hotKeys[id - 1].action);
+  if (id >= 1 && id <= w.def.hotKeys.size())
+    RunAction(w.def.hotKeys[id - 1].action, w.def.name + " hot key " + std::to_string(id));
 }
 
 // Files dropped on the window: to the front, the full paths in the shell's order, the
-// action, then the drop handle is released.
+// action, then the drop handle is released. A path that Windows-1250 cannot hold would
+// name another file once converted: it is left out, and a box names it.
 void OnDropFiles(Window& w, HDROP drop) {
   if (w.def.onDropFiles) {
     SetForegroundWindow(w.hwnd);
     std::vector<std::string> files;
+    std::wstring refused;
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
       UINT n = DragQueryFileW(drop, i, nullptr, 0);
       std::wstring path(n + 1, L'\0');
       n = DragQueryFileW(drop, i, path.data(), n + 1);
       path.resize(n);
-      files.push_back(Narrow(path));
+      if (Unmappable(path).empty()) files.push_back(Narrow(path));
+      else refused += (refused.empty() ? L"" : L"\r\n") + path;
     }
+    if (!refused.empty()) MsgUnmappable(refused);
     auto action = w.def.onDropFiles;
-    RunAction([&] { action(files); });
+    if (!files.empty()) RunAction([&] { action(files); }, w.def.name + " dropped files");
   }
   DRAGFINISH(drop);
 }
@@ -76,7 +84,7 @@ void Teardown(Window& w, bool runRelease) {
   if (runRelease) {
     if (w.released) return;
     w.released = true;
-    RunAction(w.def.onRelease);
+    RunAction(w.def.onRelease, w.def.name + " release");
   }
   w.released = true;
   TrayRemove(w);
@@ -96,7 +104,7 @@ void ReleaseNow(Window& w) {
   auto keep = w.shared_from_this();
   if (w.def.kind != WindowKind::Main) return Teardown(w, true);
   w.released = true;
-  RunAction(w.def.onRelease);
+  RunAction(w.def.onRelease, w.def.name + " release");
   for (const auto& other : AllWindows())
     if (other.get() != &w) Teardown(*other, true);
   Teardown(w, false);
@@ -142,14 +150,19 @@ LRESULT HandleMessage(Window& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_DROPFILES: OnDropFiles(w, reinterpret_cast<HDROP>(wp)); return 0;
     case WM_CLOSE:
-      if (w.def.onClose) RunAction(w.def.onClose);
+      if (w.def.onClose) RunAction(w.def.onClose, w.def.name + " close");
       else Release(w.def.name);
       return 0;
+    case WM_ENDSESSION:
+      // The session ends (log-off, shut-down): the process may be ended at any moment once
+      // this returns, so what must not be lost is done now.
+      if (wp) RunAction(w.def.onEndSession, w.def.name + " end session");
+      return 0;
     case WM_SIZE:
-      if (wp == SIZE_MINIMIZED) RunAction(w.def.onMinimize);
+      if (wp == SIZE_MINIMIZED) RunAction(w.def.onMinimize, w.def.name + " minimize");
       break;
     case kTrayMessage:
-      if (LOWORD(lp) == WM_LBUTTONUP) RunAction(w.def.onTrayClick);
+      if (LOWORD(lp) == WM_LBUTTONUP) RunAction(w.def.onTrayClick, w.def.name + " tray click");
       else if (LOWORD(lp) == WM_RBUTTONUP) TrayMenu(w);
       return 0;
     case kReleaseMessage: ReleaseNow(w); return 0;
@@ -197,6 +210,15 @@ bool RegisterClassOnce() {
   return gClassAtom != 0;
 }
 
+// A helper window of the kit that is top-level (the tooltip) ignores close requests: they
+// come to every top-level window of the process (taskkill without /F), and the window it
+// serves takes up its own.
+LRESULT CALLBACK KeepOnClose(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == WM_CLOSE) return 0;
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, KeepOnClose, id);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
 // Puts a control beneath all its siblings, so those drawn on it stay visible.
 void SendToBottom(HWND hwnd) {
   SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -218,10 +240,14 @@ Window* Window::FromHwnd(HWND hwnd) {
   return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-std::shared_ptr<Window> FindWindowNamed(const std::string& name) {
+std::shared_ptr<Window> DefinedWindow(const std::string& name) {
   auto it = Registry().find(Upper(name));
-  if (it != Registry().end()) return it->second;
-  Debug("no window " + name);
+  return it != Registry().end() ? it->second : nullptr;
+}
+
+std::shared_ptr<Window> FindWindowNamed(const std::string& name) {
+  if (auto w = DefinedWindow(name)) return w;
+  ReportMissingName(name, "");
   return nullptr;
 }
 
@@ -236,13 +262,15 @@ void ForgetWindow(const Window& w) {
   if (it != Registry().end() && it->second.get() == &w) Registry().erase(it);
 }
 
-void RunAction(const Action& action) {
+void RunAction(const Action& action, const std::string& where) {
   if (!action) return;
   Action copy = action;  // the definition holding it may go away while it runs
   try {
     copy();
+  } catch (const std::exception& e) {
+    ReportActionError(where, e.what());
   } catch (...) {
-    OutputDebugStringW(L"kit: an action ended with an exception\n");
+    ReportActionError(where, "an unknown exception");
   }
 }
 
@@ -282,7 +310,10 @@ bool DefineWindow(const WindowDef& def) {
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w->hwnd, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-  if (w->tooltip) SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+  if (w->tooltip) {
+    SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    SetWindowSubclass(w->tooltip, KeepOnClose, 1, 0);
+  }
 
   for (const auto& cd : def.controls) {
     auto control = MakeControl(*w, cd);
@@ -356,7 +387,7 @@ void Activate(const std::string& window) {
   }
   w->activated = true;
   if (w->def.onDropFiles) DRAGACCEPTFILES(w->hwnd, true);
-  RunAction(w->def.onInit);
+  RunAction(w->def.onInit, w->def.name + " init");
   if (w->def.kind == WindowKind::Main) {
     gExitCode = RunEventLoop();
   } else if (w->def.kind == WindowKind::Modal) {
@@ -367,7 +398,7 @@ void Activate(const std::string& window) {
   }
 }
 
-bool IsDefined(const std::string& window) { return Registry().count(Upper(window)) > 0; }
+bool IsDefined(const std::string& window) { return DefinedWindow(window) != nullptr; }
 
 void Show(const std::string& window) {
   if (auto w = FindWindowNamed(window); w && !w->def.neverShown) ShowWindow(w->hwnd, SW_SHOW);
@@ -457,7 +488,7 @@ namespace {
 Window::Timer* FindTimer(Window& w, const std::string& name) {
   for (auto& t : w.timers)
     if (EqualNoCase(t.def.name, name)) return &t;
-  Debug("no timer " + name + " in " + w.def.name);
+  ReportMissingName(w.def.name, name);
   return nullptr;
 }
 }  // namespace

@@ -147,6 +147,7 @@ struct WindowDef {
   Action onRelease;   // when the window is released
   Action onMinimize;
   Action onClose;     // close box; when unset, the close box releases the window
+  Action onEndSession;  // the session ends (log-off, shut-down): the last chance to save
   std::function<void(const std::vector<std::string>&)> onDropFiles;
 
   std::vector<HotKeyDef> hotKeys;  // active only while this window is the active window

@@ -51,8 +51,10 @@ struct Window : std::enable_shared_from_this<Window> {
   static Window* FromHwnd(HWND hwnd);
 };
 
-// Registry of defined windows, by upper-cased name.
+// Registry of defined windows, by upper-cased name. FindWindowNamed reports a missing
+// name to the missing-name hook; DefinedWindow only asks.
 std::shared_ptr<Window> FindWindowNamed(const std::string& name);
+std::shared_ptr<Window> DefinedWindow(const std::string& name);
 std::vector<std::shared_ptr<Window>> AllWindows();
 void ForgetWindow(const Window& w);
 
@@ -62,12 +64,21 @@ extern int gExitCode;
 // Runs messages until the modal window is released; a quit request is put back.
 void ModalLoop(const std::shared_ptr<Window>& w);
 
-// Runs an action; no exception ever leaves it (actions run inside Win32 callbacks).
-void RunAction(const Action& action);
+// Runs an action; no exception ever leaves it (actions run inside Win32 callbacks). One
+// that ends with an exception goes to the error hook with `where` it ran.
+void RunAction(const Action& action, const std::string& where = "action");
+
+// The hooks of hooks.h, called by the kit's own code.
+void ReportActionError(const std::string& where, const std::string& what);
+void ReportMissingName(const std::string& window, const std::string& name);
 
 // Dispatches one message; Tab, Enter and arrow keys in kit windows and dialog boxes are
 // handled as dialogs handle them. Every loop of the kit and DoEvents use it.
 void DispatchKit(MSG& msg);
+
+// The page keys of a window's tab control: Ctrl+Tab and Ctrl+Shift+Tab step through the
+// pages, Alt with a caption's underlined character picks that page. True when taken.
+bool PageKey(Window& w, const MSG& msg);
 
 // Tray icon of a window.
 void TrayAdd(Window& w);

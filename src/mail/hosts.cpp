@@ -31,13 +31,28 @@ Endpoint FromEnvironment(const wchar_t* variable, const Endpoint& fallback) {
   return e.host.empty() ? fallback : e;
 }
 
+// An administrator points every installation at the organisation's own update server
+// with one machine-wide value (Group Policy, a login script or "reg add"): only
+// administrators can change it, and it outlives reinstalling the program folder.
+Endpoint FromRegistry(const Endpoint& fallback) {
+  wchar_t buf[512];
+  DWORD size = sizeof buf;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kit::Wide(kUpdateHostKey).c_str(),
+                   kit::Wide(kUpdateHostValue).c_str(), RRF_RT_REG_SZ, nullptr, buf,
+                   &size) != ERROR_SUCCESS)
+    return fallback;
+  Endpoint e = Parse(kit::Trim(kit::Narrow(buf)), fallback);
+  return e.host.empty() ? fallback : e;
+}
+
 Endpoint& Probe() {
   static Endpoint e = FromEnvironment(L"BACKUP_TEST_PROBE_HOST", {kProbeHost, 80});
   return e;
 }
 
 Endpoint& Update() {
-  static Endpoint e = FromEnvironment(L"BACKUP_TEST_UPDATE_HOST", {kUpdateHost, 80});
+  static Endpoint e =
+      FromEnvironment(L"BACKUP_TEST_UPDATE_HOST", FromRegistry({kUpdateHost, 80}));
   return e;
 }
 

@@ -21,6 +21,7 @@ HttpReply HttpGet(const Endpoint& server, const std::string& path, size_t limit)
     return reply;
   Socket s;
   if (!s.Connect(server.host, server.port)) return reply;
+  reply.connected = true;
   std::string host = server.host;
   if (server.port != 80) host += ':' + std::to_string(server.port);
   std::string request = "GET " + (path.empty() ? std::string("/") : path) + " HTTP/1.0\r\n" +

@@ -18,9 +18,15 @@ struct Endpoint {
 constexpr const char* kProbeHost = "www.msftconnecttest.com";
 constexpr const char* kUpdateHost = "update.backup.example.net";
 
+// An administrator's own update server: the string value UpdateHost ("host" or
+// "host:port") of this key under HKEY_LOCAL_MACHINE.
+constexpr const char* kUpdateHostKey = "SOFTWARE\\KDX Backup";
+constexpr const char* kUpdateHostValue = "UpdateHost";
+
 // The probe and update endpoints in use: the defaults above, unless the environment
 // variable BACKUP_TEST_PROBE_HOST / BACKUP_TEST_UPDATE_HOST ("host" or "host:port") held
-// a value when the endpoint was first asked for, or a test set one.
+// a value when the endpoint was first asked for, or a test set one. The update endpoint
+// is otherwise the registry value above when it holds a host.
 Endpoint ProbeHost();
 Endpoint UpdateHost();
 void SetProbeHost(const Endpoint& endpoint);
@@ -69,7 +75,8 @@ bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag
                const std::string& text = "", int status = 1, const std::string& extraHtml = "");
 
 // Takes the Mail page's values into the record (memory only), checks them and sends the
-// test mail.
+// test mail; with no connection a box says so, naming the probe host tried. A call while
+// one is under way (its waits let clicks through) does nothing.
 void TESTMAIL(const MailPage& page, const DayReport& report);
 
 // Tells the update host how the run ended (1 "D", 2 "P", 3 "N") for the client number
@@ -87,6 +94,7 @@ bool DOWNLOAD(bool showError = false, int result = 1);
 // ---- HTTP/1.0 ----
 
 struct HttpReply {
+  bool connected = false;  // the TCP connection was opened
   bool ok = false;      // a status line was read and the server ended the reply itself
                         // (not a failed connection, a wait run out or the limit reached)
   int status = 0;       // the status code of the status line

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "kit/wait.h"
+
 namespace mail {
 
 namespace {
@@ -38,8 +40,9 @@ timeval ToTimeval(unsigned long long ms) {
   return tv;
 }
 
-// Waits until the socket can be read (or written); false when the time ran out or failed.
-bool WaitFor(SOCKET s, bool write, unsigned long long ms) {
+// One look at the socket, waiting at most `ms`: 1 readable (or writable), -1 failed, 0 not
+// yet.
+int Poll(SOCKET s, bool write, unsigned long long ms) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
@@ -48,7 +51,27 @@ bool WaitFor(SOCKET s, bool write, unsigned long long ms) {
   FD_SET(s, &errors);
   timeval tv = ToTimeval(ms);
   int n = select(0, write ? nullptr : &set, write ? &set : nullptr, &errors, &tv);
-  return n > 0 && FD_ISSET(s, &set) && !FD_ISSET(s, &errors);
+  if (n < 0 || (n > 0 && FD_ISSET(s, &errors))) return -1;
+  return n > 0 && FD_ISSET(s, &set) ? 1 : 0;
+}
+
+// Window events run while the server is waited for, so the window repaints and takes
+// clicks; a slice is short enough for that and the select returns as soon as the socket
+// is ready. The limit is real time (a server keeps no test clock); a quit ends it.
+constexpr unsigned kSliceMs = 30;
+
+// Waits until the socket can be read (or written); false when the time ran out, the
+// connection failed or the program is ending.
+bool WaitFor(SOCKET s, bool write, unsigned long long ms) {
+  int state = Poll(s, write, 0);
+  if (state != 0) return state > 0;
+  kit::WaitOptions options;
+  options.limitMs = static_cast<int64_t>(ms);
+  options.sliceMs = kSliceMs;
+  options.realTime = true;
+  options.sleep = [&](unsigned slice) { state = Poll(s, write, slice); };
+  kit::WaitEnd end = kit::WaitUntil([&] { return state != 0; }, options);
+  return end == kit::WaitEnd::Done && state > 0;
 }
 
 SOCKET ConnectOne(const sockaddr* address, int length, unsigned long long ms) {

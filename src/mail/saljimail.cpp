@@ -49,12 +49,9 @@ void PlainBox(const std::string& text) {
   kit::ShowBox(GetActiveWindow(), text, "", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST);
 }
 
-}  // namespace
-
-bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag,
-               const std::string& text, int status, const std::string& extraHtml) {
-  if (!ISINTERNET(report)) return false;
-
+// The mail of SALJIMAIL once the probe found a connection.
+bool SendMail(const std::string& attachment, const std::string& text, int status,
+              const std::string& extraHtml) {
   settings::BackupSettings& s = settings::Settings();
   int port = s.MailPort.empty() ? 25 : static_cast<int>(kit::ToNumber(s.MailPort));
   std::string body = settings::W2HTML(LOGSTRING(status, text) + "<br>" + extraHtml);
@@ -94,7 +91,25 @@ bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag
   return true;
 }
 
+}  // namespace
+
+bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag,
+               const std::string& text, int status, const std::string& extraHtml) {
+  // The report mail of a run: no connection is noted in the report, not shown.
+  if (!ISINTERNET(report)) return false;
+  return SendMail(attachment, text, status, extraHtml);
+}
+
 void TESTMAIL(const MailPage& page, const DayReport& report) {
+  // The waits for the server let window events run: a second click on "Test mail" while
+  // one is under way finds it busy and does nothing.
+  static bool underWay = false;
+  if (underWay) return;
+  struct UnderWay {
+    UnderWay() { underWay = true; }
+    ~UnderWay() { underWay = false; }
+  } guard;
+
   settings::BackupSettings& s = settings::Settings();
   s.Mailserver = kit::Trim(page.server);
   s.MailPort = kit::Trim(page.port);
@@ -117,7 +132,14 @@ void TESTMAIL(const MailPage& page, const DayReport& report) {
       return;
     }
   }
-  if (SALJIMAIL(report, "", true, "", 4)) PlainBox("Test mail je poslan");
+  // A person asked for this mail: no connection is said, with the host that was tried.
+  if (!ISINTERNET(report)) {
+    Endpoint probe = ProbeHost();
+    PlainBox("Nema internet veze: nije se moguće spojiti na " + probe.host + ":" +
+             std::to_string(probe.port) + ".\r\nTest mail nije poslan.");
+    return;
+  }
+  if (SendMail("", "", 4, "")) PlainBox("Test mail je poslan");
 }
 
 }  // namespace mail

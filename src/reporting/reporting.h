@@ -1,5 +1,6 @@
 // Logs, run report and messages: the one public header of src/reporting.
 #pragma once
+#include "reporting/batch.h"
 #include "reporting/log.h"
 #include "reporting/msgt.h"
 #include "reporting/report.h"

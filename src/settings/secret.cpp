@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/owned.h"
@@ -16,16 +17,58 @@ struct LocalBlob {
   DATA_BLOB blob{};
   ~LocalBlob() { kit::LocalMemory<BYTE> bytes(blob.pbData); }
 };
+
+// A protected block begins with its format version (1) and the GUID of the provider that
+// made it; Windows' own provider is {df9d8cd0-1501-11d1-8c7a-00c04fc297eb}.
+constexpr size_t kHeaderSize = 20;
+constexpr BYTE kWindowsHeader[kHeaderSize] = {0x01, 0x00, 0x00, 0x00, 0xD0, 0x8C, 0x9D,
+                                              0xDF, 0x01, 0x15, 0xD1, 0x11, 0x8C, 0x7A,
+                                              0x00, 0xC0, 0x4F, 0xC2, 0x97, 0xEB};
+
+bool ProtectBytes(const std::string& plain, LocalBlob& out) {
+  DATA_BLOB in{static_cast<DWORD>(plain.size()),
+               reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))};
+  return CryptProtectData(&in, L"Backup", nullptr, nullptr, nullptr,
+                          CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out.blob);
+}
+
+// The header this system's protection writes (Wine's provider is not Windows'), learnt
+// once from a block of its own.
+const std::vector<BYTE>& LocalHeader() {
+  static const std::vector<BYTE> header = [] {
+    LocalBlob probe;
+    if (!ProtectBytes("probe", probe) || probe.blob.cbData < kHeaderSize) return std::vector<BYTE>();
+    return std::vector<BYTE>(probe.blob.pbData, probe.blob.pbData + kHeaderSize);
+  }();
+  return header;
+}
+
+bool IsProtectedBlock(const std::vector<BYTE>& bytes) {
+  if (bytes.size() <= kHeaderSize) return false;
+  if (std::equal(kWindowsHeader, kWindowsHeader + kHeaderSize, bytes.begin())) return true;
+  const std::vector<BYTE>& local = LocalHeader();
+  return !local.empty() && std::equal(local.begin(), local.end(), bytes.begin());
+}
+
+bool DecodeBase64(const std::string& text, std::vector<BYTE>& bytes) {
+  DWORD n = 0;
+  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
+                            nullptr, &n, nullptr, nullptr) || n == 0)
+    return false;
+  bytes.resize(n);
+  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
+                            bytes.data(), &n, nullptr, nullptr))
+    return false;
+  bytes.resize(n);
+  return true;
+}
+
 }  // namespace
 
 std::string ProtectSecret(const std::string& plain) {
   if (plain.empty()) return {};
-  DATA_BLOB in{static_cast<DWORD>(plain.size()),
-               reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))};
   LocalBlob out;
-  if (!CryptProtectData(&in, L"Backup", nullptr, nullptr, nullptr,
-                        CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
-    return {};
+  if (!ProtectBytes(plain, out)) return {};
   DWORD n = 0;
   const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
   if (!CryptBinaryToStringA(out.blob.pbData, out.blob.cbData, flags, nullptr, &n)) return {};
@@ -37,23 +80,19 @@ std::string ProtectSecret(const std::string& plain) {
   return text;
 }
 
-bool UnprotectSecret(const std::string& stored, std::string& plain) {
-  if (stored.empty()) return false;
-  DWORD n = 0;
-  if (!CryptStringToBinaryA(stored.c_str(), static_cast<DWORD>(stored.size()), CRYPT_STRING_BASE64,
-                            nullptr, &n, nullptr, nullptr) || n == 0)
-    return false;
-  std::vector<BYTE> bytes(n);
-  if (!CryptStringToBinaryA(stored.c_str(), static_cast<DWORD>(stored.size()), CRYPT_STRING_BASE64,
-                            bytes.data(), &n, nullptr, nullptr))
-    return false;
-  DATA_BLOB in{n, bytes.data()};
+SecretText UnprotectSecret(const std::string& stored, std::string& plain, unsigned long* error) {
+  std::vector<BYTE> bytes;
+  if (stored.empty() || !DecodeBase64(stored, bytes) || !IsProtectedBlock(bytes))
+    return SecretText::Plain;
+  DATA_BLOB in{static_cast<DWORD>(bytes.size()), bytes.data()};
   LocalBlob out;
   if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &out.blob))
-    return false;
+                          &out.blob)) {
+    if (error) *error = GetLastError();
+    return SecretText::Unreadable;
+  }
   plain.assign(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData);
-  return true;
+  return SecretText::Protected;
 }
 
 }  // namespace settings

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "kit/msgbox.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 
@@ -27,22 +26,7 @@ std::string ValueFromProfile(const std::wstring& text) {
   return out;
 }
 
-// The file is opened once before it is written and once before it is read; a failure is
-// shown with the system's error number.
-bool OpenCheck(bool forWriting) {
-  kit::File h(CreateFileW(kit::Wide(IniPath()).c_str(),
-                          forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          forWriting ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h) {
-    DWORD error = GetLastError();
-    kit::ShowBox(GetActiveWindow(), "Error opening a file INI. DOS ERROR: " + std::to_string(error),
-                 "", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST);
-    return false;
-  }
-  return true;
-}
-
+#include "kit/owned.h"
 std::string ReadKey(const std::wstring& path, const std::string& key) {
   std::wstring wkey = kit::Wide(key);
   std::wstring buf(1024, L'\0');
@@ -57,9 +41,62 @@ std::string ReadKey(const std::wstring& path, const std::string& key) {
   }
 }
 
-void WriteKey(const std::wstring& path, const std::string& key, const std::string& value) {
-  WritePrivateProfileStringW(kSection, kit::Wide(key).c_str(), ValueToProfile(value).c_str(),
-                             path.c_str());
+bool WriteKey(const std::wstring& path, const std::string& key, const std::string& value) {
+  return WritePrivateProfileStringW(kSection, kit::Wide(key).c_str(),
+                                    ValueToProfile(value).c_str(), path.c_str()) != FALSE;
+}
+
+// The profile functions read a file they cannot open as if every key were missing, so the
+// file is opened first. The handle is held while the keys are read: no program can then
+// take the file for itself half-way through.
+class FileGuard {
+ public:
+  explicit FileGuard(const std::wstring& path)
+      : h_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
+        error_(h_ ? 0 : GetLastError()) {}
+
+  bool opened() const { return static_cast<bool>(h_); }
+  bool missing() const { return error_ == ERROR_FILE_NOT_FOUND || error_ == ERROR_PATH_NOT_FOUND; }
+  unsigned long error() const { return error_; }
+
+ private:
+  kit::File h_;
+  unsigned long error_;
+};
+
+// What this instance knows of its file: the text of every key as it last read or wrote
+// it, and the value it then held for the key.
+struct View {
+  std::string path;
+  bool known = false;
+  BackupSettings raw;
+  BackupSettings held;
+  bool loadFailed = false;
+  std::vector<UnreadableSecret> unreadable;
+  std::vector<std::string> emptied;  // keys another instance emptied, as the last load saw
+};
+
+View& ViewOf(const std::string& path) {
+  static View view;
+  if (view.path != path) view = View{path};
+  return view;
+}
+
+void ReadAll(const std::wstring& path, BackupSettings& raw) {
+  for (const SettingKey& key : SettingKeys()) FieldOf(raw, key) = ReadKey(path, key.name);
+}
+
+// The text a save writes for a key this instance changed (or that nobody else did).
+bool TextToWrite(const SettingKey& key, const std::string& mine, std::string& text) {
+  if (!key.secret || mine.empty()) {
+    text = mine;
+    return true;
+  }
+  // A secret that cannot be protected keeps what the file holds rather than going out in
+  // the clear or being lost.
+  text = ProtectSecret(mine);
+  return !text.empty();
 }
 
 }  // namespace
@@ -70,34 +107,92 @@ bool IniExists() {
   return GetFileAttributesW(kit::Wide(IniPath()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool SaveSettingsFile(const BackupSettings& s) {
-  if (!OpenCheck(true)) return false;
+IniResult SaveSettingsFile(const BackupSettings& s) {
   std::wstring path = kit::Wide(IniPath());
-  for (const SettingKey& key : SettingKeys()) {
-    const std::string& value = FieldOf(s, key);
-    if (!key.secret) {
-      WriteKey(path, key.name, value);
-      continue;
-    }
-    // A secret that cannot be protected keeps what the file holds rather than going out in
-    // the clear or being lost.
-    std::string stored = ProtectSecret(value);
-    if (value.empty() || !stored.empty()) WriteKey(path, key.name, stored);
+  View& view = ViewOf(IniPath());
+  BackupSettings now;
+  bool creating = false;
+  {
+    FileGuard guard(path);
+    if (!guard.opened() && !guard.missing()) return {IniResult::CannotRead, guard.error()};
+    creating = !guard.opened();
+    if (!creating && !view.known) return {IniResult::NotLoaded, 0};
+    if (!creating) ReadAll(path, now);
   }
-  return true;
+  for (const SettingKey& key : SettingKeys()) {
+    const std::string& mine = FieldOf(s, key);
+    std::string text;
+    if (!creating) {
+      bool changedHere = mine != FieldOf(view.held, key);
+      bool changedThere = FieldOf(now, key) != FieldOf(view.raw, key);
+      if (!changedHere && changedThere) continue;  // another instance's value stays
+      std::string plain;
+      if (key.secret && !changedHere &&
+          UnprotectSecret(FieldOf(now, key), plain) != SecretText::Plain)
+        continue;  // a protected block stands as it is, even one this computer cannot read
+    }
+    if (!TextToWrite(key, mine, text)) continue;
+    if (!WriteKey(path, key.name, text)) return {IniResult::CannotWrite, GetLastError()};
+    FieldOf(view.raw, key) = text;
+    FieldOf(view.held, key) = mine;
+  }
+  if (creating) view.known = true;
+  return {};
 }
 
-bool LoadSettingsFile(BackupSettings& s) {
-  bool opened = OpenCheck(false);
+IniResult LoadSettingsFile(BackupSettings& s) {
   std::wstring path = kit::Wide(IniPath());
+  View& view = ViewOf(IniPath());
+  BackupSettings raw;
+  {
+    FileGuard guard(path);
+    if (!guard.opened()) {
+      if (guard.missing()) return {IniResult::Missing, guard.error()};
+      view.loadFailed = true;
+      return {IniResult::CannotRead, guard.error()};
+    }
+    ReadAll(path, raw);
+  }
+  view.unreadable.clear();
+  view.emptied.clear();
+  for (const SettingKey& key : SettingKeys()) {
+    if (view.known && FieldOf(raw, key).empty() && !FieldOf(view.raw, key).empty())
+      view.emptied.push_back(key.name);
+  }
   for (const SettingKey& key : SettingKeys()) {
     std::string& field = FieldOf(s, key);
-    field = opened ? ReadKey(path, key.name) : std::string();
+    field = FieldOf(raw, key);
+    if (!key.secret) continue;
     std::string plain;
-    if (key.secret && UnprotectSecret(field, plain)) field = plain;
+    unsigned long error = 0;
+    switch (UnprotectSecret(field, plain, &error)) {
+      case SecretText::Plain: break;
+      case SecretText::Protected: field = plain; break;
+      case SecretText::Unreadable:
+        // Held as empty for use; the file keeps its value until a new password is given.
+        view.unreadable.push_back({key.name, field, error});
+        field.clear();
+        break;
+    }
   }
-  return opened;
+  view.raw = raw;
+  view.held = s;
+  view.known = true;
+  view.loadFailed = false;
+  return {};
 }
+
+void SetHeldValues(const BackupSettings& held) { ViewOf(IniPath()).held = held; }
+
+bool LoadFailed() { return ViewOf(IniPath()).loadFailed; }
+
+bool EmptiedElsewhere(const std::string& key) {
+  for (const std::string& k : ViewOf(IniPath()).emptied)
+    if (k == key) return true;
+  return false;
+}
+
+const std::vector<UnreadableSecret>& UnreadableSecrets() { return ViewOf(IniPath()).unreadable; }
 
 std::string ReadIniKey(const std::string& key) { return ReadKey(kit::Wide(IniPath()), key); }
 

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <windows.h>
+// After windows.h, which defines its types.
 #include <shellapi.h>
 
 #include <string_view>
@@ -30,19 +31,24 @@ Split SplitArgs(const std::vector<std::wstring>& args) {
   Split s;
   bool switchesEnded = false;
   for (const std::wstring& a : args) {
-    if (!switchesEnded && a == L"--") switchesEnded = true;
-    else if (!switchesEnded && a.size() > 1 && a[0] == L'-') s.switches.push_back(a.substr(1));
-    else s.words.push_back(a);
+    if (!switchesEnded && a == L"--")
+      switchesEnded = true;
+    else if (!switchesEnded && a.size() > 1 && a[0] == L'-')
+      s.switches.push_back(a.substr(1));
+    else
+      s.words.push_back(a);
   }
   return s;
 }
 
 }  // namespace
 
-std::vector<std::wstring> CommandLineArgs() {
+std::vector<std::wstring> CommandLineArgs() { return CommandLineArgs(GetCommandLineW()); }
+
+std::vector<std::wstring> CommandLineArgs(const std::wstring& commandLine) {
   std::vector<std::wstring> out;
   int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  wchar_t** argv = CommandLineToArgvW(commandLine.c_str(), &argc);
   if (!argv) return out;
   for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
   LocalFree(argv);
@@ -99,8 +105,10 @@ bool ParsePackArgs(const std::vector<std::wstring>& args, PackRequest* out, std:
   out->archive = WithDefaultExtension(s.words[1]);
   for (size_t i = 2; i < s.words.size(); ++i) {
     const std::wstring& w = s.words[i];
-    if (w.size() > 1 && w[0] == L'@') out->listFiles.push_back(w.substr(1));
-    else out->files.push_back(w);
+    if (w.size() > 1 && w[0] == L'@')
+      out->listFiles.push_back(w.substr(1));
+    else
+      out->files.push_back(w);
   }
   if (out->listFiles.empty() && out->files.empty()) {
     *error = L"No files to add given";
@@ -113,7 +121,8 @@ bool ParseListArgs(const std::vector<std::wstring>& args, ListRequest* out, std:
   Split s = SplitArgs(args);
   std::wstring bad;
   for (const std::wstring& sw : s.switches) {
-    if (SameNoCase(sw, L"inul")) out->quiet = true;
+    if (SameNoCase(sw, L"inul"))
+      out->quiet = true;
     else if (sw[0] == L'p' || sw[0] == L'P') {
       // Headers are not encrypted, so the listing needs no password.
     } else if (bad.empty()) {

@@ -1,6 +1,6 @@
 // The command lines the stand-ins take:
-//   winrar.exe a [-dh] [-inul] [-ibck] [-ep3] [-ilog[file]] [-p<password>] [-y] <archive> [@list|file]...
-//   rar.exe vb [-inul] [-p[password]] <archive>
+//   winrar.exe a [-dh] [-inul] [-ibck] [-ep3] [-ilog[file]] [-p<password>] [-y] <archive>
+//   [@list|file]... rar.exe vb [-inul] [-p[password]] <archive>
 // Switches stand anywhere, in any order, names in any case; "--" ends them.
 #pragma once
 #include <optional>
@@ -27,8 +27,11 @@ struct ListRequest {
   bool quiet = false;
 };
 
-// The arguments after the program name, split as the system splits a command line.
+// The arguments after the program name, split as the system splits a command line
+// (CommandLineToArgvW: blanks separate, double quotes group, also in the middle of a word:
+// -ilog"C:\a b\log.ooo" is one switch).
 std::vector<std::wstring> CommandLineArgs();
+std::vector<std::wstring> CommandLineArgs(const std::wstring& commandLine);
 
 // False with a message on a wrong command line; what was read before (the log file above
 // all) is still filled in, so the message can reach the log.

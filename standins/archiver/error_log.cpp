@@ -8,7 +8,6 @@
 namespace archiver {
 
 void ErrorLog::Write(std::wstring_view line) {
-  ++count_;
   std::wstring text = std::wstring(line) + L"\r\n";
   if (!file_.empty()) {
     // Opened for each line: a log that cannot be written must not stop the work.

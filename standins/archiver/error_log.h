@@ -12,12 +12,10 @@ class ErrorLog {
   void SetQuiet(bool quiet) { quiet_ = quiet; }
   // One line; CR LF is added.
   void Write(std::wstring_view line);
-  int count() const { return count_; }
 
  private:
   std::wstring file_;
   bool quiet_ = false;
-  int count_ = 0;
 };
 
 }  // namespace archiver

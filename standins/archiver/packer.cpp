@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "exit_codes.h"
 #include "list_file.h"
 #include "paths.h"
@@ -58,6 +60,11 @@ bool Packer::AddPath(const std::wstring& listed) {
     Warn(L"Cannot open " + listed, ERROR_INVALID_NAME);
     return true;
   }
+  // The archive never packs itself, as when it lies inside a folder being backed up; the
+  // file identity below also catches it under another name.
+  if (CompareStringOrdinal(full.data(), static_cast<int>(full.size()), archive_.data(),
+                           static_cast<int>(archive_.size()), TRUE) == CSTR_EQUAL)
+    return true;
   std::string utf8 = FromWide(name, CP_UTF8);
   if (utf8.size() > kMaxNameBytes) {
     Warn(L"Name too long, not added: " + listed, 0);
@@ -80,7 +87,6 @@ bool Packer::AddPath(const std::wstring& listed) {
     Warn(L"Cannot open " + full + L": it is a folder", 0);
     return true;
   }
-  // The archive never packs itself, as when it lies inside a folder being backed up.
   if (SameFileAsArchive(info)) return true;
 
   FileRecord file;
@@ -111,10 +117,16 @@ int Packer::Run() {
   if (request_.password) {
     ArchiveKey k;
     NTSTATUS status = 0;
-    if (!RandomBytes(k.salt, sizeof k.salt) ||
-        !DeriveRar5Key(FromWide(*request_.password, CP_UTF8), k.salt, k.lg2Count, &k.key, &status)) {
-      log_.Write(archive_ + L": the system cannot derive the encryption key (status 0x" +
-                 std::to_wstring(static_cast<unsigned long>(status)) + L")");
+    // The format derives its key from the password's UTF-8 bytes.
+    std::string utf8 = FromWide(*request_.password, CP_UTF8);
+    bool derived = RandomBytes(k.salt, sizeof k.salt) &&
+                   DeriveRar5Key(utf8, k.salt, k.lg2Count, &k.key, &status);
+    SecureZeroMemory(utf8.data(), utf8.size());
+    if (!derived) {
+      wchar_t code[16];
+      swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(status));
+      log_.Write(archive_ + L": the system cannot derive the encryption key (status " + code +
+                 L")");
       return kExitFatal;
     }
     key = k;

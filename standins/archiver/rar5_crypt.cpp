@@ -46,8 +46,8 @@ bool Sha256(const uint8_t* data, size_t size, uint8_t out[32], NTSTATUS* status)
 }  // namespace
 
 bool RandomBytes(uint8_t* out, size_t n) {
-  return BCRYPT_SUCCESS(BCryptGenRandom(nullptr, out, static_cast<ULONG>(n),
-                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG));
+  return BCRYPT_SUCCESS(
+      BCryptGenRandom(nullptr, out, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
 
 bool DeriveRar5Key(std::string_view passwordUtf8, const uint8_t salt[16], uint8_t lg2Count,

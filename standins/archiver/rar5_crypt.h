@@ -4,6 +4,7 @@
 // 32 iterations further, folded to 8 bytes by XOR, followed by 4 bytes of its SHA-256.
 #pragma once
 #include <windows.h>
+// After windows.h, which defines its types.
 #include <bcrypt.h>
 
 #include <cstdint>

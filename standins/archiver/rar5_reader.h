@@ -12,13 +12,13 @@ namespace archiver {
 class ArchiveReader {
  public:
   enum class Status {
-    kFile,               // *out holds the next file header
-    kEnd,                // the end of archive block
-    kNotRar5,            // no RAR 5 signature
-    kOldFormat,          // a RAR 4 archive
-    kEncryptedHeaders,   // headers encrypted: not something these stand-ins write
-    kBadCrc,             // a header's checksum does not match
-    kDamaged,            // a header that cannot be parsed, or the archive ends inside one
+    kFile,              // *out holds the next file header
+    kEnd,               // the end of archive block
+    kNotRar5,           // no RAR 5 signature
+    kOldFormat,         // a RAR 4 archive
+    kEncryptedHeaders,  // headers encrypted: not something these stand-ins write
+    kBadCrc,            // a header's checksum does not match
+    kDamaged,           // a header that cannot be parsed, or the archive ends inside one
     kReadError,
   };
 

@@ -36,7 +36,9 @@ int main() {
   for (const std::wstring& p : controls.problems) log.Write(p);
 
   int code = kExitUsage;
-  if (ok) code = ListBare(request, controls, GetStdHandle(STD_OUTPUT_HANDLE), log);
-  else log.Write(error);
+  if (ok)
+    code = ListBare(request, controls, GetStdHandle(STD_OUTPUT_HANDLE), log);
+  else
+    log.Write(error);
   return controls.exitCode ? *controls.exitCode : code;
 }

@@ -63,7 +63,8 @@ StandinControls ParseStandinControls(std::wstring_view ini, std::wstring_view se
     if (line.empty() || line.front() == L';' || line.front() == L'#') continue;
     if (line.front() == L'[') {
       size_t close = line.find(L']');
-      inSection = close != std::wstring_view::npos && SameNoCase(Trim(line.substr(1, close - 1)), section);
+      inSection =
+          close != std::wstring_view::npos && SameNoCase(Trim(line.substr(1, close - 1)), section);
       continue;
     }
     if (!inSection) continue;
@@ -77,11 +78,15 @@ StandinControls ParseStandinControls(std::wstring_view ini, std::wstring_view se
     std::wstring_view value = Trim(line.substr(eq + 1));
     int n = 0;
     if (SameNoCase(key, L"exit")) {
-      if (ToInt(value, &n)) c.exitCode = n;
-      else c.problems.push_back(where + L"exit needs a whole number, ignored");
+      if (ToInt(value, &n))
+        c.exitCode = n;
+      else
+        c.problems.push_back(where + L"exit needs a whole number, ignored");
     } else if (SameNoCase(key, L"hang")) {
-      if (ToInt(value, &n) && (n == 0 || n == 1)) c.hang = n == 1;
-      else c.problems.push_back(where + L"hang needs 0 or 1, ignored");
+      if (ToInt(value, &n) && (n == 0 || n == 1))
+        c.hang = n == 1;
+      else
+        c.problems.push_back(where + L"hang needs 0 or 1, ignored");
     } else if (SameNoCase(key, L"skip")) {
       c.skip = value;
     } else {

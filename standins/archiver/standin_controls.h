@@ -9,9 +9,9 @@
 namespace archiver {
 
 struct StandinControls {
-  std::optional<int> exitCode;  // exit=N: do the work, then end with N
-  bool hang = false;            // hang=1: wait forever before doing anything
-  std::wstring skip;            // skip=TEXT: leave out paths holding TEXT (any case)
+  std::optional<int> exitCode;         // exit=N: do the work, then end with N
+  bool hang = false;                   // hang=1: wait forever before doing anything
+  std::wstring skip;                   // skip=TEXT: leave out paths holding TEXT (any case)
   std::vector<std::wstring> problems;  // lines of the file that were not understood
 };
 

@@ -22,8 +22,8 @@ std::wstring StoredName(std::wstring_view fullPath, PathMode mode) {
   }
   while (!rest.empty() && (rest.front() == L'\\' || rest.front() == L'/')) rest.remove_prefix(1);
   if (rest.empty()) return {};
-  std::wstring name = mode == PathMode::kWithDrive ? root + L"\\" + std::wstring(rest)
-                                                   : std::wstring(rest);
+  std::wstring name =
+      mode == PathMode::kWithDrive ? root + L"\\" + std::wstring(rest) : std::wstring(rest);
   for (wchar_t& c : name)
     if (c == L'\\') c = L'/';
   return name;

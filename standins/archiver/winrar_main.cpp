@@ -11,9 +11,10 @@
 // An archive that exists is replaced. Errors go to the -ilog file (Windows-1250, appended)
 // and, without -inul, to the standard error stream. Exit codes:
 //   0 all packed; 1 a listed file could not be opened or read (the others are packed);
-//   5 write error (no archive is left); 6 a list file cannot be opened (no archive);
-//   7 wrong command line (also -p without a password, or one over 127 characters);
-//   9 the archive cannot be created; 10 nothing to add (no archive is left).
+//   2 the system cannot derive the encryption key; 5 write error (no archive is left);
+//   6 a list file cannot be opened (no archive); 7 wrong command line (also -p without a
+//   password, or one over 127 characters); 9 the archive cannot be created; 10 nothing to
+//   add (no archive is left).
 //
 // Test controls: standin.ini beside this program, section [winrar] (rar.exe reads [rar]):
 //   exit=N   do all the work as usual, then end with exit code N instead (N may be any
@@ -50,7 +51,7 @@ int main() {
 
   int code = ok ? Pack(request, controls, log) : kExitUsage;
   if (!ok) log.Write(error);
-  SecureZeroMemory(request.password ? request.password->data() : nullptr,
-                   request.password ? request.password->size() * sizeof(wchar_t) : 0);
+  if (request.password)
+    SecureZeroMemory(request.password->data(), request.password->size() * sizeof(wchar_t));
   return controls.exitCode ? *controls.exitCode : code;
 }

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "kit/kit.h"
 #include "kit/window.h"
+#include "mail/mail.h"
 #include "settings/record.h"
 #include "settings/store.h"
 #include "test_win1.h"
@@ -227,6 +228,38 @@ TEST(About, ShowsTheVersionAndClosesWithOk) {
   EXPECT_EQ(boxes.boxes()[0].kind, "SHELL");
   EXPECT_NE(boxes.boxes()[0].title.find("example.com"), std::string::npos)
       << boxes.boxes()[0].title;
+}
+
+std::string& UpdateStatus() {
+  static std::string status;
+  return status;
+}
+
+// Closes the update window once its check has ended (the scheduler is back on).
+void CALLBACK CloseUpdateWindow(HWND, UINT, UINT_PTR, DWORD) {
+  if (kit::IsDefined("winupd") && kit::IsVisible("winupd") && kit::GetTimerEnabled("Win1", "Timer1")) {
+    UpdateStatus() = kit::GetCaption("winupd", "lab1");
+    kit::Release("winupd");
+  }
+}
+
+TEST(About, UpdateButtonOpensTheUpdateWindow) {
+  testwin1::Ensure();
+  testsupport::TempDir dir;
+  settings::UseProgramFolder(dir.path());
+  mail::SetUpdateHost({"127.0.0.1", 1});  // nothing listens: refused at once
+  UpdateStatus().clear();
+  testsupport::BoxRecorder boxes;
+  EXPECT_TRUE(testwin1::DriveModal("winabout", app::ABOUT, [] {
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseUpdateWindow);
+    testwin1::Click("winabout", "but2");
+    KillTimer(nullptr, timer);
+    testwin1::Click("winabout", "but1");
+  }));
+  settings::UseProgramFolder("");
+  EXPECT_EQ(UpdateStatus(), "Spajanje nije uspjelo ...");
+  EXPECT_TRUE(testsupport::FileExists(dir / "updbck.bat"));
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 }  // namespace

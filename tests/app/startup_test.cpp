@@ -1,155 +1,24 @@
 // backup.exe started as a process in a program folder of its own.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include <windows.h>
 
 #include <thread>
 
+#include "program_run.h"
 #include "testsupport.h"
 
 using testsupport::FileExists;
 using testsupport::ReadFile;
 
-namespace {
-
-struct SeenWindow {
-  std::wstring cls, title, text;
-};
-
-// Texts of the visible top-level windows of a process.
-std::vector<SeenWindow> WindowsOf(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<SeenWindow> found;
-  } s{pid, {}};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        if (owner != s->pid || !IsWindowVisible(h)) return TRUE;
-        SeenWindow w;
-        wchar_t buf[2048] = {};
-        GetClassNameW(h, buf, 2048);
-        w.cls = buf;
-        GetWindowTextW(h, buf, 2048);
-        w.title = buf;
-        EnumChildWindows(
-            h,
-            [](HWND c, LPARAM q) -> BOOL {
-              wchar_t t[2048] = {};
-              GetWindowTextW(c, t, 2048);
-              reinterpret_cast<SeenWindow*>(q)->text += std::wstring(t) + L"|";
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&w));
-        s->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-HWND FindWindowOf(DWORD pid, const wchar_t* cls, const wchar_t* title) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    const wchar_t* title;
-    HWND found;
-  } s{pid, cls, title, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t c[256] = {}, t[256] = {};
-        GetClassNameW(h, c, 256);
-        GetWindowTextW(h, t, 256);
-        if (owner == s->pid && IsWindowVisible(h) && (!s->cls || std::wstring(c) == s->cls) &&
-            (!s->title || std::wstring(t) == s->title)) {
-          s->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-// A program folder with a copy of backup.exe; runs it with a command line.
-class ProgramRun {
- public:
-  explicit ProgramRun(const testsupport::TempDir& dir) : dir_(dir) {
-    CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\backup.exe").c_str(),
-              kit::Wide(dir / "backup.exe").c_str(), FALSE);
-  }
-  ~ProgramRun() {
-    if (pi_.hProcess) {
-      TerminateProcess(pi_.hProcess, 1);
-      CloseHandle(pi_.hProcess);
-      CloseHandle(pi_.hThread);
-    }
-  }
-  bool Start(const std::string& args) {
-    std::wstring cmd = L"\"" + kit::Wide(dir_ / "backup.exe") + L"\" " + kit::Wide(args);
-    STARTUPINFOW si{sizeof si};
-    return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          kit::Wide(dir_.path()).c_str(), &si, &pi_);
-  }
-  DWORD pid() const { return pi_.dwProcessId; }
-  // Waits for a window of the program (class, title); null after the time-out.
-  HWND WaitWindow(const wchar_t* cls, const wchar_t* title, DWORD ms = 15000) {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-      if (HWND h = FindWindowOf(pid(), cls, title)) return h;
-      if (WaitForSingleObject(pi_.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-  // Presses OK on every box until a window of that title shows; the boxes' texts seen.
-  HWND WaitWindowAnsweringBoxes(const wchar_t* title, std::vector<std::wstring>& boxes) {
-    for (int i = 0; i < 300; ++i) {
-      if (HWND h = FindWindowOf(pid(), nullptr, title)) return h;
-      if (HWND box = FindWindowOf(pid(), L"#32770", nullptr)) {
-        for (const SeenWindow& w : WindowsOf(pid()))
-          if (w.cls == L"#32770") boxes.push_back(w.title + L"|" + w.text);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        Sleep(200);
-      }
-      if (WaitForSingleObject(pi_.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-  // Exit code, or -1 when the program did not end in time.
-  long Wait(DWORD ms = 15000) {
-    if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
- private:
-  const testsupport::TempDir& dir_;
-  PROCESS_INFORMATION pi_{};
-};
-
-std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> lines;
-  std::string text = ReadFile(log);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) break;
-    std::string line = text.substr(pos, end - pos);
-    size_t sep = line.find(" : ");
-    std::string field = sep == std::string::npos ? line : line.substr(sep + 3);
-    if (!field.empty() && field.back() == '\t') field.pop_back();
-    lines.push_back(field);
-    pos = end + 2;
-  }
-  return lines;
-}
-
-}  // namespace
+using programrun::FindWindowOf;
+using programrun::LogTexts;
+using programrun::ProgramRun;
+using programrun::SeenWindow;
+using programrun::WindowsOf;
 
 TEST(Startup, UnknownWordsShowTheUsageAndEndWithZero) {
   for (const char* word : {"XYZ", "STARTUP", "hidex"}) {
@@ -210,4 +79,139 @@ TEST(Startup, HideModeShowsNoWindow) {
   EXPECT_TRUE(FileExists(dir / "Backup.ini"));
   EXPECT_TRUE(WindowsOf(run.pid()).empty());
   EXPECT_EQ(run.Wait(200), -1);  // still running on its timer
+}
+
+namespace {
+
+// A server on 127.0.0.1 that takes connections and never says a word: the system completes
+// the connection, nobody answers it.
+class SilentServer {
+ public:
+  SilentServer() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listen_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listen_, 8);
+    int size = sizeof a;
+    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentServer() {
+    for (SOCKET s : taken_) closesocket(s);
+    closesocket(listen_);
+  }
+  int port() const { return port_; }
+  // Takes the next connection within `ms`; false when none came.
+  bool Take(unsigned ms) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(listen_, &set);
+    timeval tv{static_cast<long>(ms / 1000), static_cast<long>(ms % 1000) * 1000};
+    if (select(0, &set, nullptr, nullptr, &tv) != 1) return false;
+    SOCKET s = accept(listen_, nullptr, nullptr);
+    if (s == INVALID_SOCKET) return false;
+    taken_.push_back(s);
+    return true;
+  }
+
+ private:
+  SOCKET listen_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::vector<SOCKET> taken_;
+};
+
+HWND ChildWithText(HWND parent, const wchar_t* text) {
+  struct Search {
+    const wchar_t* text;
+    HWND found;
+  } s{text, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND c, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        wchar_t t[256] = {};
+        GetWindowTextW(c, t, 256);
+        if (std::wstring(t) != s->text) return TRUE;
+        s->found = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+void ClickButton(HWND window, HWND button) {
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+// The program of `dir` with its mail settings pointing at 127.0.0.1:mailPort and the probe
+// at 127.0.0.1:probePort, started in AUTOSTART mode (no service question) with its help
+// file; false when the main window did not show.
+bool StartForTestMail(ProgramRun& run, const testsupport::TempDir& dir, int mailPort,
+                      int probePort, HWND& win, HWND& testMail) {
+  testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF");
+  testsupport::WriteFile(dir / "Backup.ini",
+                         "[Main]\r\nMailserver=127.0.0.1\r\nMailPort=" +
+                             std::to_string(mailPort) +
+                             "\r\nFrom=backup@example.com\r\nTo=admin@example.com\r\n"
+                             "Subject=Test\r\n");
+  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST",
+                          kit::Wide("127.0.0.1:" + std::to_string(probePort)).c_str());
+  const bool started = run.Start("autostart");
+  SetEnvironmentVariableW(L"BACKUP_TEST_PROBE_HOST", nullptr);
+  if (!started) return false;
+  std::vector<std::wstring> boxes;
+  win = run.WaitWindowAnsweringBoxes(L"KDX Backup podataka", boxes);
+  testMail = win ? ChildWithText(win, L"Test mail") : nullptr;
+  return testMail != nullptr;
+}
+
+}  // namespace
+
+// "Test mail" against a server that takes the connection and never answers: while the
+// program waits for the greeting, its window answers, a second click starts nothing, and
+// closing the window ends the program at once with exit code 0.
+TEST(Startup, TestMailWaitingForASilentServerKeepsTheWindowAnswering) {
+  SilentServer server;
+  testsupport::TempDir dir;
+  ProgramRun run(dir);
+  HWND win = nullptr, testMail = nullptr;
+  ASSERT_TRUE(StartForTestMail(run, dir, server.port(), server.port(), win, testMail));
+
+  ClickButton(win, testMail);
+  ASSERT_TRUE(server.Take(10000)) << "no probe";
+  ASSERT_TRUE(server.Take(10000)) << "no mail connection";
+  // The program now waits up to a minute for the greeting.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(win, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer), 0)
+      << "the window does not answer while the server is waited for";
+  ClickButton(win, testMail);
+  EXPECT_FALSE(server.Take(500)) << "a second Test mail started while one was under way";
+
+  PostMessageW(win, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.Wait(10000), 0) << "closing the window did not end the program";
+}
+
+// A failed Test mail shows its 10-second box; the user closes the main window meanwhile:
+// the box goes and the program ends by itself with exit code 0.
+TEST(Startup, ClosingTheWindowWhileATimedBoxIsUpEndsTheProgram) {
+  SilentServer probe;
+  int closedPort = 0;
+  {
+    SilentServer gone;  // a port that was just given up: nothing listens there
+    closedPort = gone.port();
+  }
+  testsupport::TempDir dir;
+  ProgramRun run(dir);
+  HWND win = nullptr, testMail = nullptr;
+  ASSERT_TRUE(StartForTestMail(run, dir, closedPort, probe.port(), win, testMail));
+  ClickButton(win, testMail);
+  HWND box = run.WaitWindow(L"#32770", nullptr, 10000);
+  ASSERT_NE(box, nullptr) << "no box for the failed connection";
+  PostMessageW(win, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.Wait(8000), 0) << "the program lives on after its window was closed";
 }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include "app/app.h"
 #include "kit/kit.h"
 #include "kit/window.h"
@@ -63,6 +65,12 @@ TEST_F(StoreTest, SourceRowsCloseUpAndStopAtFifty) {
   app::GETPARAM(true);
   EXPECT_EQ(kit::ItemCount(W, "grid2"), 50);
   EXPECT_EQ(Key("Dir50"), "D:\\F50");
+
+  // A long path is saved whole.
+  std::string deep = "\\\\?\\D:\\" + std::string(3000, 'd');
+  kit::SetCell(W, "grid2", 2, 1, deep);
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Dir2"), deep);
 }
 
 TEST_F(StoreTest, TargetIsShownTrimmed) {
@@ -235,10 +243,180 @@ TEST_F(StoreTest, FolderListActions) {
   boxes.Answer(1, "  F:\\Novi  ");
   app::ENDPATH();
   EXPECT_EQ(Key("Odrediste"), "F:\\Novi");
+  // The target's dialog refuses a typed name that is no folder.
+  EXPECT_EQ(boxes.boxes().back().kind, "FOLDER");
+  EXPECT_TRUE(boxes.boxes().back().flags & BIF_VALIDATE);
+  EXPECT_TRUE(boxes.boxes().back().flags & BIF_EDITBOX);
 
   kit::SetText(W, "T_gdje", "C:\\Ciljna mapa\" /root,C:\\");
   app::OTVORIODREDISTE();
   const kit::BoxRequest& shell = boxes.boxes().back();
   EXPECT_EQ(shell.kind, "SHELL");
   EXPECT_EQ(shell.text, "\"C:\\Ciljna mapa /root,C:\\\"");
+}
+
+namespace {
+
+// Backup.ini held by another program: without sharing (`share` 0) nobody reads it; with
+// FILE_SHARE_READ it can be read but not written.
+class HeldFile {
+ public:
+  HeldFile(const std::string& path, DWORD share)
+      : h_(CreateFileW(kit::Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
+                       nullptr)) {}
+  ~HeldFile() { Free(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return h_ != INVALID_HANDLE_VALUE; }
+  void Free() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+size_t LinesWith(const std::string& log, const std::string& text) {
+  size_t n = 0;
+  for (size_t pos = log.find(text); pos != std::string::npos; pos = log.find(text, pos + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, AFileHeldAtStartIsNeitherWrittenNorShownUntilItIsRead) {
+  const std::string file = "[Main]\r\nOdrediste=E:\\Prava\r\nAutoBackup=D\r\nSati=05\r\n";
+  testsupport::WriteFile(dir / "Backup.ini", file);
+  kit::SetText(W, "T_gdje", "");
+  HeldFile held(dir / "Backup.ini", 0);
+  ASSERT_TRUE(held.held());
+  app::SetRunMode("AUTOSTART");
+  app::GETPARAM(false, "AUTOSTART");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "TIMED") << "nobody may be there to close it";
+  EXPECT_NE(boxes.boxes()[0].text.find("DOS ERROR: 32"), std::string::npos);
+  EXPECT_NE(boxes.boxes()[0].text.find(dir / "Backup.ini"), std::string::npos);
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "");
+
+  kit::SetPosition(W, "Tab_1", 2);  // a save
+  kit::SetPosition(W, "Tab_1", 1);
+  held.Free();
+  app::GETPARAM(true);  // nothing was loaded: nothing is written, and the load is tried again
+  app::SetRunMode("");
+  EXPECT_EQ(ReadFile(dir / "Backup.ini"), file);
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "E:\\Prava");
+  EXPECT_EQ(settings::Settings().AutoBackup, "D");
+  EXPECT_EQ(boxes.boxes().size(), 1u) << "said once";
+  EXPECT_EQ(LinesWith(ReadFile(dir / "backup.log"), dir / "Backup.ini"), 1u);
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Rarpath"), dir.path());
+}
+
+TEST_F(StoreTest, TheSchedulerTickTriesAFailedLoadAgain) {
+  testsupport::WriteFile(dir / "Backup.ini", "[Main]\r\nAutoBackup=D\r\nSati=05\r\n");
+  kit::SetChecked(W, "check4", false);
+  {
+    HeldFile held(dir / "Backup.ini", 0);
+    app::GETPARAM(false, "");
+  }
+  EXPECT_EQ(settings::Settings().AutoBackup, "N");
+  app::TASKER("");
+  EXPECT_EQ(settings::Settings().AutoBackup, "D");
+  EXPECT_EQ(kit::GetText(W, "Text11"), "05");
+  kit::SetChecked(W, "check4", false);
+}
+
+TEST_F(StoreTest, AFailedSaveIsToldOnceAndKeepsTheEdits) {
+  app::GETPARAM(false, "");
+  HeldFile held(dir / "Backup.ini", FILE_SHARE_READ);
+  ASSERT_TRUE(held.held());
+  kit::SetText(W, "T_gdje", "F:\\Moje");
+  kit::SetText(W, "Txtm4", "Moj naslov");
+  for (int page : {2, 3, 1}) kit::SetPosition(W, "Tab_1", page);
+  app::IZLAZ("HIDE");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "EXCLAMATION");
+  EXPECT_NE(boxes.boxes()[0].text.find(dir / "Backup.ini"), std::string::npos);
+  EXPECT_EQ(LinesWith(ReadFile(dir / "backup.log"), dir / "Backup.ini"), 1u);
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "F:\\Moje") << "the edits stay";
+  EXPECT_EQ(kit::GetText(W, "Txtm4"), "Moj naslov");
+  EXPECT_TRUE(kit::GetEnabled(W, "butspremi1")) << "still unsaved";
+
+  held.Free();
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Odrediste"), "F:\\Moje");
+  EXPECT_EQ(Key("Subject"), "Moj naslov");
+  EXPECT_FALSE(kit::GetEnabled(W, "butspremi1"));
+}
+
+TEST_F(StoreTest, AMailPasswordThatDoesNotUnprotectIsToldAndNotUsed) {
+  // A protected block whose signature does not match, as one from another computer.
+  std::string spoilt = settings::ProtectSecret("tajna");
+  ASSERT_GT(spoilt.size(), 12u);
+  char& c = spoilt[spoilt.size() - 6];
+  c = c == 'A' ? 'B' : 'A';
+  WriteIni("MailPass=" + spoilt + "\r\n");
+  kit::SetText(W, "txtMailPass", "");
+  app::GETPARAM(false, "");
+  EXPECT_EQ(settings::Settings().MailPass, "");
+  EXPECT_EQ(kit::GetText(W, "txtMailPass"), "");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "TIMED");
+  EXPECT_NE(boxes.boxes()[0].text.find("MailPass"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "backup.log").find("MailPass"), std::string::npos);
+
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("MailPass"), spoilt) << "kept until a new one is typed";
+  EXPECT_EQ(boxes.boxes().size(), 1u) << "said once";
+  kit::SetText(W, "txtMailPass", "nova");
+  app::GETPARAM(true);
+  EXPECT_NE(Key("MailPass"), spoilt);
+  EXPECT_EQ(settings::Settings().MailPass, "nova");
+  kit::SetText(W, "txtMailPass", "");
+}
+
+// A folder whose name has letters outside Windows-1250 cannot be kept: refused where it
+// comes in, so no row or setting ever names another folder.
+TEST_F(StoreTest, FolderNamesOutsideWindows1250AreRefusedWhereTheyComeIn) {
+  app::GETPARAM(false, "");
+  const std::wstring cyrillic = L"C:\\\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u0438";
+  boxes.AnswerWide(1, cyrillic);
+  app::DODAJDIR();
+  EXPECT_EQ(kit::ItemCount(W, "grid2"), 0);
+  boxes.AnswerWide(1, cyrillic);
+  app::ENDPATH();
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "C:\\BACKUP");
+  SendMessageW(static_cast<HWND>(kit::Handle(W, "T_gdje")), EM_REPLACESEL, TRUE,
+               reinterpret_cast<LPARAM>(cyrillic.c_str()));
+  EXPECT_EQ(kit::GetText(W, "T_gdje"), "C:\\BACKUP");
+  size_t refusals = 0;
+  for (const kit::BoxRequest& b : boxes.boxes())
+    refusals += b.kind == "STOP" && b.text.find("U+0414") != std::string::npos;
+  EXPECT_EQ(refusals, 3u);
+  app::GETPARAM(true);
+  EXPECT_EQ(Key("Odrediste"), "C:\\BACKUP");
+  EXPECT_EQ(Key("Dir1"), "");
+}
+
+// Another instance (the service's) saves while this one runs: a save here keeps its values
+// for the keys this instance did not change, and the controls then show them, an emptied
+// text too, so no later save puts the old one back.
+TEST_F(StoreTest, AnotherInstancesSavedValuesAreKeptAndShown) {
+  WriteIni("Odrediste=E:\\Stara\r\nNazivbck=Stari_DDMMGG\r\nPokreni=C:\\poslije.bat\r\n"
+           "Sati=04\r\n");
+  app::GETPARAM(false, "");
+  ASSERT_EQ(kit::GetText(W, "Textpokreni"), "C:\\poslije.bat");
+  settings::WriteIniKey("Odrediste", "G:\\Njihova");
+  settings::WriteIniKey("Pokreni", "");
+  kit::SetText(W, "Textnaziv", "Moj_DDMMGG");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    app::GETPARAM(true);
+    EXPECT_EQ(Key("Odrediste"), "G:\\Njihova");
+    EXPECT_EQ(Key("Pokreni"), "");
+    EXPECT_EQ(Key("Nazivbck"), "Moj_DDMMGG");
+    EXPECT_EQ(kit::GetText(W, "T_gdje"), "G:\\Njihova");
+    EXPECT_EQ(kit::GetText(W, "Textpokreni"), "");
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,58 @@ TEST_F(Scheduler, TickStopsTheSchedulerAroundItsRun) {
   EXPECT_TRUE(kit::GetTimerEnabled("Win1", "Timer1"));
   EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
   EXPECT_TRUE(SameName(kit::GetTrayIcon("Win1"), "Slika1"));
+}
+
+// A run that fails inside the tick: the scheduler is armed again, the failure is in
+// backup.log with what failed, and a "Program Error" box tells of it: one that closes
+// itself where nobody watches.
+TEST_F(Scheduler, AFailedRunIsLoggedShownAndLeavesTheSchedulerArmed) {
+  struct Case {
+    const char* mode;
+    const char* kind;
+  } cases[] = {{"", "STOP"}, {"HIDE", "TIMED"}, {"AUTOSTART", "TIMED"}, {"START", "TIMED"}};
+  testsupport::TempDir dir;
+  settings::UseProgramFolder(dir.path());
+  app::InstallErrorHandling();
+  app::BindRunLauncher([](const std::string&) { throw std::runtime_error("disk E: gone"); });
+  settings::Settings().AutoBackup = "D";
+  SetTime("04", "00");
+  testsupport::FixedClock clock(At(4, 0, 10));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    app::SetRunMode(c.mode);
+    testsupport::BoxRecorder boxes;
+    // Timer1's tick, as the window gets it.
+    SendMessageW(static_cast<HWND>(kit::Handle("Win1")), WM_TIMER, 1, 0);
+    EXPECT_TRUE(kit::GetTimerEnabled("Win1", "Timer1"));
+    EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
+    EXPECT_TRUE(SameName(kit::GetTrayIcon("Win1"), "Slika1"));
+    EXPECT_EQ(kit::GetTrayTooltip("Win1"), "KDX Backup podataka v1.83");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].kind, c.kind);
+    EXPECT_EQ(boxes.boxes()[0].title, "Program Error");
+    EXPECT_NE(boxes.boxes()[0].text.find("disk E: gone"), std::string::npos);
+  }
+  std::string log = testsupport::ReadFile(dir / "backup.log");
+  EXPECT_NE(log.find("Program Error\tWin1 timer Timer1\tdisk E: gone"), std::string::npos) << log;
+  app::SetRunMode("");
+  kit::SetErrorHook(nullptr);
+  settings::UseProgramFolder("");
+}
+
+// The main window cannot be defined (here: a window of its name is there already): the
+// start-up says so in backup.log and ends with a code that is not 0.
+TEST(Startup, AMainWindowThatCannotBeDefinedEndsWithAnErrorCode) {
+  testwin1::Ensure();
+  testsupport::TempDir dir;
+  settings::UseProgramFolder(dir.path());
+  EXPECT_EQ(app::MAIN({"HIDE"}), app::kExitNoWindow);
+  EXPECT_NE(app::kExitNoWindow, 0);
+  std::string log = testsupport::ReadFile(dir / "backup.log");
+  EXPECT_NE(log.find("Glavni prozor nije generiran"), std::string::npos) << log;
+  app::SetRunMode("");
+  kit::SetErrorHook(nullptr);
+  settings::UseProgramFolder("");
 }
 
 TEST_F(Scheduler, WithoutALauncherTheTickStartsNothingAndRearms) {

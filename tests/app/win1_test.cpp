@@ -435,10 +435,26 @@ TEST_F(Win1Test, HideModeHasNoTrayNoHelpCheckAndIsNeverShown) {
 
 // ---------------------------------------------------------------- hot keys
 
+// How often a hot key opened the service dialog (closed again at once).
+int& ServiceDialogs() {
+  static int opened = 0;
+  return opened;
+}
+
+void CALLBACK CloseServiceDialog(HWND, UINT, UINT_PTR, DWORD) {
+  if (kit::IsDefined("win9") && kit::IsVisible("win9")) {
+    ++ServiceDialogs();
+    kit::Release("win9");
+  }
+}
+
 // The shell requests that the window's hot keys make, in the order they are defined.
 std::vector<kit::BoxRequest> PressEveryHotKey(const BoxRecorder& boxes) {
   const size_t before = boxes.boxes().size();
+  ServiceDialogs() = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseServiceDialog);
   for (int id = 1; id <= 8; ++id) SendMessageW(WindowHandle(), WM_HOTKEY, id, 0);
+  KillTimer(nullptr, timer);
   return {boxes.boxes().begin() + before, boxes.boxes().end()};
 }
 
@@ -446,7 +462,8 @@ TEST_F(Win1Test, HotKeysOpenHelpServicesAndTheProgramFolder) {
   WriteHelpFile();
   Define();
   std::vector<kit::BoxRequest> shell = PressEveryHotKey(boxes);
-  ASSERT_EQ(shell.size(), 3u);  // F1, F8, F5; F9 has no action yet
+  ASSERT_EQ(shell.size(), 3u);  // F1, F8, F5; F9 opens the service dialog
+  EXPECT_EQ(ServiceDialogs(), 1);
   for (const auto& r : shell) EXPECT_EQ(r.kind, "SHELL");
   EXPECT_EQ(shell[0].title, "open hh.exe");
   EXPECT_EQ(shell[0].text, "\"" + dir.path() + "\\kdxbackup.chm\"");

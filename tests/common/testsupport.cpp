@@ -83,6 +83,23 @@ std::string ProgramFolder() {
   return kit::Narrow(p.substr(0, p.find_last_of(L'\\')));
 }
 
+void* FindDialog() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[16] = {};
+        GetClassNameW(h, cls, 16);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(h) || lstrcmpW(cls, L"#32770") != 0)
+          return TRUE;
+        *reinterpret_cast<HWND*>(p) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 BoxRecorder::BoxRecorder(int fallback) : fallback_(fallback) {
   kit::SetResponder([this](const kit::BoxRequest& request) {
     boxes_.push_back(request);
@@ -97,6 +114,10 @@ BoxRecorder::~BoxRecorder() { kit::ClearResponder(); }
 
 void BoxRecorder::Answer(int button, std::string path) {
   answers_.push_back({button, std::move(path)});
+}
+
+void BoxRecorder::AnswerWide(int button, std::wstring path) {
+  answers_.push_back({button, {}, std::move(path)});
 }
 
 }  // namespace testsupport

@@ -30,6 +30,10 @@ long long FileSize(const std::string& path);
 // Folder of the running test program, without a trailing backslash.
 std::string ProgramFolder();
 
+// A visible dialog window (class #32770: a message box, a shell dialog) of this process;
+// null when none shows.
+void* FindDialog();
+
 // Installs a responder for the lifetime of the object, records every request and answers
 // from a queue (then with `fallback`).
 class BoxRecorder {
@@ -37,12 +41,29 @@ class BoxRecorder {
   explicit BoxRecorder(int fallback = 1);
   ~BoxRecorder();
   void Answer(int button, std::string path = {});
+  // A dialog's answer as the shell gives it (a name outside Windows-1250).
+  void AnswerWide(int button, std::wstring path);
   const std::vector<kit::BoxRequest>& boxes() const { return boxes_; }
 
  private:
   std::vector<kit::BoxRequest> boxes_;
   std::vector<kit::BoxAnswer> answers_;
   int fallback_;
+};
+
+// Every suite fails a test that looks up a window, control or timer name the kit does not
+// know (a misspelt name reads as "" and would pass unnoticed). A test that looks one up on
+// purpose holds one of these meanwhile; the missing names it saw are counted.
+class AllowMissingNames {
+ public:
+  AllowMissingNames();
+  ~AllowMissingNames();
+  AllowMissingNames(const AllowMissingNames&) = delete;
+  AllowMissingNames& operator=(const AllowMissingNames&) = delete;
+  int seen() const { return seen_; }
+
+ private:
+  int seen_ = 0;
 };
 
 // Fixes the clock for the lifetime of the object.

@@ -49,6 +49,7 @@ TEST(KitNames, UnknownNamesReadEmptyAndTakeNothing) {
   w.controls.push_back(Def(ControlKind::TextBox, "t1"));
   ASSERT_TRUE(kit::DefineWindow(w));
   kittest::Released done("znani");
+  testsupport::AllowMissingNames missing;
   for (const std::string window : {"nepoznat", "znani"}) {
     SCOPED_TRACE(window);
     EXPECT_EQ(kit::Handle(window, "nema"), nullptr);
@@ -72,6 +73,12 @@ TEST(KitNames, UnknownNamesReadEmptyAndTakeNothing) {
   EXPECT_FALSE(kit::GetTimerEnabled("znani", "nema"));
   kit::Release("nepoznat");
   kit::Activate("nepoznat");
+  // Each of the 33 lookups above reached the missing-name hook once; asking is no lookup.
+  EXPECT_EQ(missing.seen(), 33);
+  EXPECT_FALSE(kit::IsDefined("nepoznat"));
+  EXPECT_FALSE(kit::IsDefined("nepoznat", "nema"));
+  EXPECT_FALSE(kit::IsDefined("znani", "nema"));
+  EXPECT_EQ(missing.seen(), 33);
 }
 
 // The change action of every kind with a value: never during the definition, once per
@@ -190,6 +197,49 @@ TEST(KitTextBox, LostFocusMaskAndLimit) {
   EXPECT_EQ(kit::GetText("fokus", "a"), "12345");
 }
 
+// Text boxes hold Windows-1250 text: letters it has not are refused however they come in
+// (typed, pasted, sent), the text stays as it was and no change action runs.
+TEST(KitTextBox, LettersOutsideWindows1250AreRefused) {
+  int changes = 0;
+  auto w = Window("pisanje");
+  auto t = Def(ControlKind::TextBox, "T_gdje", 10, 10);
+  t.width = 300;
+  t.onChange = [&] { ++changes; };
+  auto p = Def(ControlKind::TextBox, "lozinka", 10, 50);
+  p.password = true;
+  auto e = Def(ControlKind::EditBox, "opis", 10, 90);
+  w.controls = {t, p, e};
+  ASSERT_TRUE(kit::DefineWindow(w));
+  kittest::Released done("pisanje");
+  kit::Activate("pisanje");
+  testsupport::BoxRecorder boxes;
+  kit::SetText("pisanje", "T_gdje", "C:\\");
+  changes = 0;
+
+  HWND box = H("pisanje", "T_gdje");
+  SendMessageW(box, EM_SETSEL, 3, 3);
+  SendMessageW(box, WM_CHAR, L'\u0414', 0);
+  EXPECT_EQ(kit::GetText("pisanje", "T_gdje"), "C:\\");
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\u0414\u043E\u043A"));
+  EXPECT_EQ(kit::GetText("pisanje", "T_gdje"), "C:\\");
+  SendMessageW(box, WM_CHAR, L'\u010D', 0);  // č is a letter of the page
+  EXPECT_EQ(kit::GetText("pisanje", "T_gdje"), "C:\\č");
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "STOP");
+  EXPECT_NE(boxes.boxes()[1].text.find("U+043E"), std::string::npos);
+
+  SendMessageW(H("pisanje", "lozinka"), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"qx\u0416"));
+  EXPECT_EQ(kit::GetText("pisanje", "lozinka"), "");
+  ASSERT_EQ(boxes.boxes().size(), 3u);
+  EXPECT_EQ(boxes.boxes()[2].text.find("qx"), std::string::npos) << "a password is not shown";
+  kit::SetText("pisanje", "opis", "Tekst programa\r\n");
+  SendMessageW(H("pisanje", "opis"), EM_SETSEL, 16, 16);
+  SendMessageW(H("pisanje", "opis"), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"red \u0416"));
+  EXPECT_EQ(kit::GetText("pisanje", "opis"), "Tekst programa\r\n");
+  EXPECT_EQ(boxes.boxes().size(), 4u);
+}
+
 // Enter in a text box, combo box or check box moves on like Tab; on a check box it runs
 // the change action first and leaves the state alone.
 class KitEnter : public ::testing::Test {
@@ -250,6 +300,81 @@ TEST_F(KitEnter, QueuedKeysTakeTheSameWayThroughDoEvents) {
   kit::DoEvents();
   EXPECT_EQ(GetFocus(), H("enter", "t2"));
   EXPECT_EQ(changes, 1);
+}
+
+// Keys as the window's thread sees them: Ctrl, Shift and Alt held or not.
+void HoldKeys(bool ctrl, bool shift, bool alt) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_MENU] = alt ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+// The page keys Windows users expect: Ctrl+Tab and Ctrl+Shift+Tab step round the pages,
+// Alt with a caption's underlined digit picks that page; only in the active window.
+TEST(KitTab, CtrlTabAndAltWithTheUnderlinedDigitChangeThePage) {
+  int changes = 0;
+  auto w = Window("tipke");
+  auto tab = Def(ControlKind::Tab, "Tab_1", 20, 30);
+  tab.width = 400;
+  tab.height = 200;
+  tab.pages = {"&1: Prva", "&2: Druga", "&3: Treća"};
+  tab.onChange = [&] { ++changes; };
+  auto box = Def(ControlKind::TextBox, "polje", 25, 60);
+  box.tab = "Tab_1";
+  box.page = 1;
+  w.controls = {tab, box};
+  ASSERT_TRUE(kit::DefineWindow(w));
+  kittest::Released done("tipke");
+  kit::Activate("tipke");
+  Pump();
+  kit::SetFocus("tipke", "polje");
+
+  struct Case {
+    const char* keys;
+    bool ctrl, shift, alt;
+    UINT message;
+    WPARAM key;
+    int page;
+  } cases[] = {
+      {"Ctrl+Tab", true, false, false, WM_KEYDOWN, VK_TAB, 2},
+      {"Ctrl+Tab", true, false, false, WM_KEYDOWN, VK_TAB, 3},
+      {"Ctrl+Tab round", true, false, false, WM_KEYDOWN, VK_TAB, 1},
+      {"Ctrl+Shift+Tab round", true, true, false, WM_KEYDOWN, VK_TAB, 3},
+      {"Ctrl+Shift+Tab", true, true, false, WM_KEYDOWN, VK_TAB, 2},
+      {"Alt+1", false, false, true, WM_SYSKEYDOWN, '1', 1},
+      {"Alt+3", false, false, true, WM_SYSKEYDOWN, '3', 3},
+      {"Alt+9: no such page", false, false, true, WM_SYSKEYDOWN, '9', 3},
+      {"2 without Alt", false, false, false, WM_KEYDOWN, '2', 3},
+      {"Alt+2", false, false, true, WM_SYSKEYDOWN, '2', 2},
+  };
+  int expectedChanges = 0, page = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HoldKeys(c.ctrl, c.shift, c.alt);
+    HWND target = GetFocus() ? GetFocus() : H("tipke", "Tab_1");
+    PostMessageW(target, c.message, c.key, c.alt ? (1 << 29) : 0);
+    kit::DoEvents();
+    EXPECT_EQ(kit::GetPosition("tipke", "Tab_1"), c.page);
+    if (c.page != page) ++expectedChanges;
+    page = c.page;
+    EXPECT_EQ(changes, expectedChanges);
+    EXPECT_TRUE(GetFocus() && IsWindowVisible(GetFocus())) << "the focus left with its page";
+  }
+
+  // Another window active: the keys are not this window's.
+  auto other = Window("druga");
+  ASSERT_TRUE(kit::DefineWindow(other));
+  kittest::Released doneOther("druga");
+  kit::Activate("druga");
+  Pump();
+  HoldKeys(true, false, false);
+  PostMessageW(H("tipke", "Tab_1"), WM_KEYDOWN, VK_TAB, 0);
+  kit::DoEvents();
+  HoldKeys(false, false, false);
+  EXPECT_EQ(kit::GetPosition("tipke", "Tab_1"), 2);
 }
 
 TEST(KitTab, PagesShowOnlyTheirOwnControls) {
@@ -379,6 +504,13 @@ TEST(KitGrid, RowsCellsCheckBoxesAndSelection) {
   SendMessageW(H("mreza", "grid2"), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(kit::GetSelectedRows("mreza", "grid2"), (std::vector<int>{2}));
   EXPECT_EQ(kit::GetItem("mreza", "grid2", 2), "D:\\Dokumenti");
+
+  // Cells are read whole, however long (a buffer of 1023 characters once cut them).
+  for (size_t length : {1022u, 1023u, 1024u, 5000u}) {
+    std::string path = "D:\\" + std::string(length - 3, 'p');
+    kit::SetCell("mreza", "grid2", 1, 1, path);
+    EXPECT_EQ(kit::GetCell("mreza", "grid2", 1, 1), path) << length;
+  }
 }
 
 TEST(KitComboBox, PositionsItemsAndText) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <thread>
 
 #include "kit/kit.h"
 #include "testsupport.h"
@@ -91,6 +92,69 @@ TEST(KitDialogs, FolderFileAndShellGoToTheResponder) {
   EXPECT_EQ(boxes.boxes()[3].text, "C:\\Podaci");
 }
 
+// The shell's folder dialog of this process, once it shows (null after about five seconds).
+HWND WaitFolderDialog() {
+  for (int i = 0; i < 500; ++i) {
+    if (HWND found = static_cast<HWND>(testsupport::FindDialog())) return found;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+HWND EditOf(HWND dialog) {
+  HWND edit = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND c, LPARAM p) -> BOOL {
+        wchar_t cls[16] = {};
+        GetClassNameW(c, cls, 16);
+        if (lstrcmpiW(cls, L"Edit") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(p) = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&edit));
+  return edit;
+}
+
+// The real dialog with its edit box: a typed name that is no folder is refused (the dialog
+// stays open), a folder that exists is taken.
+TEST(KitDialogs, AFolderDialogThatValidatesRefusesANameThatIsNoFolder) {
+  testsupport::TempDir dir;
+  const std::string real = dir / "Odredište";
+  CreateDirectoryW(kit::Wide(real).c_str(), nullptr);
+  bool stayedOpen = false, found = false;
+  std::thread person([&] {
+    HWND dialog = WaitFolderDialog();
+    HWND edit = dialog ? EditOf(dialog) : nullptr;
+    if (!edit) {
+      if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    found = true;
+    // Typed as a person types: the box emptied, then one character after another.
+    auto type = [&](const std::string& text) {
+      SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+      for (wchar_t c : kit::Wide(text)) SendMessageW(edit, WM_CHAR, c, 0);
+    };
+    type(dir / "nema\\takve");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    Sleep(200);
+    stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+    if (!stayedOpen) return;
+    type(real);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  kit::FolderDialogDef def;
+  def.instruction = "Select a Folder";
+  def.newStyle = true;
+  def.validate = true;
+  const std::string chosen = kit::BrowseForFolder(def);
+  person.join();
+  ASSERT_TRUE(found) << "no folder dialog with an edit box showed";
+  EXPECT_TRUE(stayedOpen) << "a name that is no folder was taken";
+  EXPECT_TRUE(kit::EqualNoCase(chosen, real)) << chosen;
+}
+
 TEST(KitHelp, MissingOrLockedHelpFileIsReportedAndNotSet) {
   testsupport::TempDir dir;
   testsupport::BoxRecorder boxes;
@@ -115,3 +179,36 @@ TEST(KitHelp, MissingOrLockedHelpFileIsReportedAndNotSet) {
 }
 
 }  // namespace
+
+// The program keeps its texts in Windows-1250: a chosen name it cannot hold would become
+// another name ("C:\\?????" or a look-alike letter), so the dialogs refuse it.
+TEST(KitDialogs, NamesOutsideWindows1250AreRefused) {
+  struct Case {
+    const wchar_t* chosen;
+    const char* kept;     // what the program gets ("" = refused)
+    const char* named;    // a character the refusal names
+  } cases[] = {
+      {L"C:\\Ra\u010Dun \u0160ifre", "C:\\Račun Šifre", nullptr},
+      {L"C:\\\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u0438", "", "U+0414"},
+      {L"D:\\caf\u00E0", "", "U+00E0"},  // a best fit would make it "cafa"
+      {L"D:\\\U0001F600", "", "U+1F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    testsupport::BoxRecorder boxes;
+    boxes.AnswerWide(IDOK, c.chosen);
+    EXPECT_EQ(kit::BrowseForFolder(kit::FolderDialogDef{}), c.kept);
+    boxes.AnswerWide(IDOK, c.chosen);
+    EXPECT_EQ(kit::GetOpenFile(kit::FileDialogDef{}), c.kept);
+    if (!c.named) {
+      EXPECT_EQ(boxes.boxes().size(), 2u);
+      continue;
+    }
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    for (int i : {1, 3}) {
+      EXPECT_EQ(boxes.boxes()[i].kind, "STOP");
+      EXPECT_NE(boxes.boxes()[i].text.find(c.named), std::string::npos) << boxes.boxes()[i].text;
+      EXPECT_NE(boxes.boxes()[i].text.find("Windows-1250"), std::string::npos);
+    }
+  }
+}

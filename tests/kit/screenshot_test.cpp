@@ -1,5 +1,6 @@
 // Pictures of a window with every control kind, saved under bin\screenshots for a person to
-// look at; the test checks only that they were written.
+// look at (drawn with the program's common controls 6, as the program draws them); the
+// test of the pages checks only that they were written.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -145,3 +146,69 @@ TEST(KitScreenshot, WindowWithItsPagesIsSavedAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the screen shows at the middle of a window: its colour, read back from the display.
+COLORREF MiddlePixel(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+}  // namespace
+
+// The magnifier button inside a text box stays drawn when the box takes the focus (and
+// when its text changes, and after a repaint of the box alone).
+TEST(KitScreenshot, TheTextBoxButtonStaysDrawnWhenTheBoxHasTheFocus) {
+  kit::WindowDef w;
+  w.name = "lupa";
+  w.title = "Lupa";
+  w.width = 320;
+  w.height = 120;
+  auto other = Def(ControlKind::TextBox, "prvi", 10, 10);
+  other.width = 260;
+  auto target = Def(ControlKind::TextBox, "T_gdje", 10, 40);
+  target.width = 260;
+  target.height = 20;
+  target.buttonBitmap = "find";
+  target.caption = "D:\\Backup";
+  w.controls = {other, target};
+  ASSERT_TRUE(kit::DefineWindow(w));
+  kittest::Released done("lupa");
+  kit::Activate("lupa");
+  kit::SetFocus("lupa", "prvi");
+  kittest::PumpFor(300);
+  HWND box = kittest::H("lupa", "T_gdje");
+  HWND button = FindWindowExW(box, nullptr, L"BUTTON", nullptr);
+  ASSERT_NE(button, nullptr);
+  const COLORREF drawn = MiddlePixel(button);
+  const COLORREF boxBack = GetSysColor(COLOR_WINDOW);
+  ASSERT_NE(drawn, boxBack) << "the button is not drawn even before the focus";
+
+  std::string folder = testsupport::ProgramFolder() + "\\screenshots";
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
+  EXPECT_TRUE(kittest::SaveWindowPng(kittest::H("lupa"), folder + "\\textbox_button_before.png"));
+
+  kit::SetFocus("lupa", "T_gdje");
+  kittest::PumpFor(300);
+  EXPECT_TRUE(kittest::SaveWindowPng(kittest::H("lupa"), folder + "\\textbox_button_focus.png"));
+  EXPECT_TRUE(IsWindowVisible(button));
+  EXPECT_EQ(MiddlePixel(button), drawn) << "the button vanished when the box took the focus";
+
+  kit::SetText("lupa", "T_gdje", "E:\\Drugi backup\\GGGG");
+  SendMessageW(box, WM_KEYDOWN, VK_END, 0);
+  InvalidateRect(box, nullptr, TRUE);
+  kittest::PumpFor(300);
+  EXPECT_EQ(MiddlePixel(button), drawn) << "the button vanished when the box repainted";
+
+  for (wchar_t c : std::wstring(L"\\GGGG\\MM\\DD")) SendMessageW(box, WM_CHAR, c, 0);
+  kittest::PumpFor(200);
+  EXPECT_EQ(MiddlePixel(button), drawn) << "the button vanished while text was typed";
+  kit::SetFocus("lupa", "prvi");
+  kittest::PumpFor(200);
+  EXPECT_EQ(MiddlePixel(button), drawn) << "the button vanished when the box lost the focus";
+}

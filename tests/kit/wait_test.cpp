@@ -35,12 +35,14 @@ TEST(KitWait, ElapsedTimeIgnoresTheWallClockBeingSet) {
 }
 
 TEST(KitWait, ScaledClockRunsFasterThanRealTime) {
-  kit::SetScaledClock({2026, 12, 15, 2, 0, 0}, 1000.0);
+  // A hundred times as fast: 50 ms of real time are at least 4 s, and a busy machine would
+  // have to stall for half a minute before the hour changed.
+  kit::SetScaledClock({2026, 12, 15, 2, 0, 0}, 100.0);
   Sleep(50);
-  EXPECT_GE(kit::ElapsedMs(), 40 * 1000);
+  EXPECT_GE(kit::ElapsedMs(), 4 * 1000);
   kit::DateTime now = kit::Now();
   EXPECT_EQ(now.hour, 2);
-  EXPECT_GE(now.minute * 60 + now.second, 40);
+  EXPECT_GE(now.minute * 60 + now.second, 4);
   kit::UseRealClock();
 }
 

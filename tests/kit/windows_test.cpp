@@ -351,6 +351,20 @@ TEST(KitDrop, DroppedFilesReachTheActionInTheShellsOrder) {
   SendMessageW(H("prozor"), WM_DROPFILES,
                reinterpret_cast<WPARAM>(MakeDrop({L"C:\\Podaci\\Račun.xls", L"D:\\Mapa"})), 0);
   EXPECT_EQ(got, (std::vector<std::string>{"C:\\Podaci\\Račun.xls", "D:\\Mapa"}));
+
+  // A path that Windows-1250 cannot hold is left out, and a box names it.
+  testsupport::BoxRecorder boxes;
+  got.clear();
+  SendMessageW(H("prozor"), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({L"C:\\\u0414\u043E\u043A", L"D:\\Mapa"})), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"D:\\Mapa"}));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("U+0414"), std::string::npos);
+  got = {"nothing yet"};
+  SendMessageW(H("prozor"), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({L"E:\\\u0416"})), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"nothing yet"})) << "no action for nothing";
+  EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
 TEST(KitCenter, PlaceArithmetic) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "kit/kit.h"
 #include "mail/mail.h"
 #include "peer.h"
 #include "reporting/reporting.h"
@@ -355,10 +356,51 @@ TEST_F(Mail, TestMailFailuresShowOnlyTheirOwnBox) {
   mail::TESTMAIL(page, report_);
   EXPECT_EQ(OnlyTimedBox().substr(0, 38), "Greška prilikom prijave na mail server");
 
-  mail::SetProbeHost({"127.0.0.1", peers::ClosedPort()});
-  testsupport::BoxRecorder none;
+}
+
+// The person who pressed "Test mail" hears that there is no connection, and where it was
+// looked for; the report mail of a run stays silent about it (ProbeFailure... above).
+TEST_F(Mail, TestMailWithoutAConnectionSaysSoAndNamesTheHost) {
+  const int closed = peers::ClosedPort();
+  mail::SetProbeHost({"127.0.0.1", closed});
+  testsupport::BoxRecorder boxes;
   mail::TESTMAIL(Page(peer_->Port("smtp")), report_);
-  EXPECT_TRUE(none.boxes().empty());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "MSGBOX");
+  EXPECT_EQ(boxes.boxes()[0].flags, kPlainFlags);
+  EXPECT_NE(boxes.boxes()[0].text.find("Nema internet veze"), std::string::npos);
+  EXPECT_NE(boxes.boxes()[0].text.find("127.0.0.1:" + std::to_string(closed)), std::string::npos)
+      << boxes.boxes()[0].text;
+  EXPECT_FALSE(Events().Has("ehlo"));
+}
+
+// A server that takes the connection and never answers: while the test mail waits for it,
+// window events run (here a window timer ticks), and a second "Test mail" from inside the
+// wait does nothing. The wait still ends at its limit with the connect box.
+TEST_F(Mail, TestMailWaitingForASilentServerLetsWindowEventsRun) {
+  int ticks = 0;
+  bool nested = false;
+  kit::WindowDef w;
+  w.name = "cekanje";
+  w.timers.push_back({"tick", 20, true, [&] {
+                        ++ticks;
+                        if (nested) return;
+                        nested = true;
+                        mail::TESTMAIL(Page(peer_->Port("smtp")), report_);
+                      }});
+  ASSERT_TRUE(kit::DefineWindow(w));
+  DWORD start = GetTickCount();
+  mail::MailPage page = Page(peer_->Port("silent"));
+  mail::TESTMAIL(page, report_);
+  DWORD took = GetTickCount() - start;
+  kit::Release("cekanje");
+  kit::DoEvents();
+  EXPECT_GE(took, 900u);  // the reply limit of 1 s
+  EXPECT_LT(took, 5000u);
+  EXPECT_TRUE(nested);
+  EXPECT_GE(ticks, 5) << "no window event ran while the server was waited for";
+  EXPECT_EQ(OnlyTimedBox(), "Ne mogu se spojiti na:127.0.0.1");
+  EXPECT_TRUE(Mails().empty()) << "the second click sent a mail";
 }
 
 }  // namespace

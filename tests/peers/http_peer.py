@@ -1,7 +1,8 @@
-"""HTTP server for the result notice and the HTTP client: answers every request with the
-bytes of the file "reply" of its work folder and closes; records each request's bytes as
-"request" lines of "requests". config key silent=1: read the request, never answer.
-Port: "http".
+"""HTTP server for the result notice, the HTTP client and the update: answers a request
+with the bytes of the file "reply" of its work folder and closes; a request for a path of
+its own is answered from "reply" + the path with every "/" made "_" when that file exists
+("reply_UPDATE_BACKUP_BACKUP.NEW"); records each request's bytes as "request" lines of
+"requests". config key silent=1: read the request, never answer. Port: "http".
 """
 import asyncio
 import os
@@ -24,8 +25,14 @@ async def serve(reader, writer):
     if peerbase.config().get("silent") == "1":
         await peerbase.silent(reader, writer)
         return
+    name = "reply"
+    parts = data.split(b" ", 2)
+    if len(parts) == 3 and parts[0] == b"GET":
+        own = "reply" + parts[1].decode("ascii", errors="replace").replace("/", "_")
+        if os.path.sep not in own and os.path.exists(os.path.join(peerbase.workdir(), own)):
+            name = own
     try:
-        with open(os.path.join(peerbase.workdir(), "reply"), "rb") as f:
+        with open(os.path.join(peerbase.workdir(), name), "rb") as f:
             writer.write(f.read())
         await writer.drain()
     except (FileNotFoundError, ConnectionError):

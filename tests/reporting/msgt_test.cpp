@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "kit/kit.h"
 #include "reporting/reporting.h"
 #include "testsupport.h"
 
@@ -20,25 +21,7 @@ struct SeenBox {
   DWORD iconStyle = 0;
 };
 
-HWND FindBox() {
-  struct Search {
-    HWND found = nullptr;
-  } s;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(h, &pid);
-        wchar_t cls[32] = {};
-        GetClassNameW(h, cls, 32);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(h) && std::wstring(cls) == L"#32770") {
-          reinterpret_cast<Search*>(p)->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+HWND FindBox() { return static_cast<HWND>(testsupport::FindDialog()); }
 
 // Waits for the box, reads it, then presses `press` (0 = leave it to its timer).
 std::thread Watch(SeenBox& seen, int press) {
@@ -168,4 +151,89 @@ TEST(MSGT, ResponderSeesKindFlagsAndTime) {
   EXPECT_EQ(boxes.boxes()[0].milliseconds, 10000u);
   EXPECT_EQ(boxes.boxes()[0].title, "Naslov");
   EXPECT_EQ(boxes.boxes()[1].flags, 0x1000u);
+}
+
+// ---------------------------------------------------------------- a box among kit windows
+
+namespace {
+
+// Ends a loop that would otherwise never end (the fault these tests look for) after a few
+// seconds; `fired` says it had to.
+struct Watchdog {
+  static inline bool fired = false;
+  UINT_PTR id;
+  explicit Watchdog(unsigned ms) {
+    fired = false;
+    id = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      fired = true;
+      PostQuitMessage(0);
+    });
+  }
+  ~Watchdog() { KillTimer(nullptr, id); }
+};
+
+kit::TimerDef Once(const std::string& name, unsigned ms, std::function<void()> action) {
+  kit::TimerDef t;
+  t.name = name;
+  t.interval = ms;
+  t.action = action;
+  return t;
+}
+
+}  // namespace
+
+// The main window is released while a timed box is up (a failed Test mail, then the close
+// box): the release's quit ends the box and then the program's loop, which returns 0.
+TEST(MSGT, ReleasingTheMainWindowDuringABoxEndsTheProgramLoop) {
+  int boxResult = -1;
+  kit::WindowDef main;
+  main.name = "glavni";
+  main.kind = kit::WindowKind::Main;
+  main.timers.push_back(Once("box", 50, [&] {
+    kit::SetTimerEnabled("glavni", "box", false);
+    boxResult = MSGT(30, "Slanje nije uspjelo", "", "INFO");
+  }));
+  main.timers.push_back(Once("close", 400, [] { kit::Release("glavni"); }));
+  ASSERT_TRUE(kit::DefineWindow(main));
+  Watchdog watchdog(5000);
+  kit::Activate("glavni");  // the program's loop: returns once it took the quit
+  EXPECT_FALSE(Watchdog::fired) << "the box took the program's quit; the loop never ended";
+  EXPECT_FALSE(kit::IsDefined("glavni"));
+  EXPECT_EQ(kit::RunEventLoop(), 0);
+  EXPECT_EQ(boxResult, 0);
+}
+
+// A modal window opened from inside a box (by a timer that ticks while the box is up)
+// stays when the box's time runs out, until it is released; then the box ends as timed out.
+TEST(MSGT, TheBoxTimerLeavesAModalWindowOpenedInsideTheBox) {
+  TickingWindow win;
+  bool releasedByUs = false;
+  int64_t shownAt = 0;
+  kit::WindowDef opener;
+  opener.name = "otvarac";
+  opener.timers.push_back(Once("open", 100, [&] {
+    kit::SetTimerEnabled("otvarac", "open", false);
+    kit::WindowDef modal;
+    modal.name = "modalni";
+    modal.kind = kit::WindowKind::Modal;
+    // Released well after the box's 300 ms have run out.
+    modal.timers.push_back(Once("end", 50, [&] {
+      if (kit::ElapsedMs() - shownAt < 900) return;
+      releasedByUs = true;
+      kit::Release("modalni");
+    }));
+    if (!kit::DefineWindow(modal)) return;
+    shownAt = kit::ElapsedMs();
+    kit::Activate("modalni");
+  }));
+  ASSERT_TRUE(kit::DefineWindow(opener));
+  Watchdog watchdog(5000);
+  EXPECT_EQ(MSGT(0.3, "Poruka", "", "YESNO"), 0);
+  EXPECT_TRUE(releasedByUs) << "the modal window's loop ended before it was released";
+  EXPECT_FALSE(kit::IsDefined("modalni"));
+  EXPECT_FALSE(Watchdog::fired);
+  kit::Release("otvarac");
+  kit::DoEvents();
+  EXPECT_TRUE(win.RunLoop(100));  // no quit was left behind
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include "settings/settings.h"
 #include "testsupport.h"
@@ -105,20 +106,149 @@ TEST_F(StoreTest, MissingKeysReadEmptyAndUnknownKeysStay) {
   EXPECT_EQ(ReadIniKey("DaniPokreni"), "124");
 }
 
-TEST_F(StoreTest, FileThatCannotBeOpenedShowsTheErrorAndEmptiesFields) {
-  ASSERT_TRUE(SaveSettingsFile(BackupSettings{}));
+// Another program holds the file open without sharing (a scan, another backup tool).
+TEST_F(StoreTest, FileHeldByAnotherProgramIsNeitherReadNorWritten) {
+  const std::string file = "[Main]\r\nOdrediste=E:\\BACKUP\r\nAutoBackup=D\r\n";
+  testsupport::WriteFile(ini(), file);
   HANDLE h = CreateFileW(kit::Wide(ini()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                          nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  testsupport::BoxRecorder boxes;
   BackupSettings s;
-  EXPECT_FALSE(LoadSettingsFile(s));
-  EXPECT_FALSE(SaveSettingsFile(s));
+  IniResult loaded = LoadSettingsFile(s);
+  EXPECT_EQ(loaded.problem, IniResult::CannotRead);
+  EXPECT_EQ(loaded.error, 32u);
+  EXPECT_TRUE(LoadFailed());
+  EXPECT_EQ(s.Odrediste, "C:\\BACKUP") << "the record is left as it was";
+  EXPECT_EQ(SaveSettingsFile(s).problem, IniResult::CannotRead);
   CloseHandle(h);
-  ASSERT_EQ(boxes.boxes().size(), 2u);
-  EXPECT_EQ(boxes.boxes()[0].text, "Error opening a file INI. DOS ERROR: 32");
-  EXPECT_EQ(s.Odrediste, "");
-  EXPECT_EQ(s.Subject, "");
+
+  // Free again, but nothing of it was ever loaded: nothing is written over it.
+  EXPECT_EQ(SaveSettingsFile(s).problem, IniResult::NotLoaded);
+  EXPECT_EQ(ReadFile(ini()), file);
+  ASSERT_TRUE(LoadSettingsFile(s));
+  EXPECT_FALSE(LoadFailed());
+  EXPECT_EQ(s.AutoBackup, "D");
+  EXPECT_TRUE(SaveSettingsFile(s));
+  EXPECT_EQ(ReadIniKey("AutoBackup"), "D");
+}
+
+// A program that lets others read the file but not write it: the save says why and the
+// file stays as it was.
+TEST_F(StoreTest, AFailedWriteSaysWhyAndLeavesTheFile) {
+  BackupSettings s;
+  ASSERT_TRUE(SaveSettingsFile(s));
+  ASSERT_TRUE(LoadSettingsFile(s));
+  std::string file = ReadFile(ini());
+  HANDLE h = CreateFileW(kit::Wide(ini()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  s.Odrediste = "F:\\Novo";
+  IniResult saved = SaveSettingsFile(s);
+  CloseHandle(h);
+  EXPECT_EQ(saved.problem, IniResult::CannotWrite);
+  EXPECT_NE(saved.error, 0u);
+  EXPECT_EQ(ReadFile(ini()), file);
+  EXPECT_TRUE(SaveSettingsFile(s));
+  EXPECT_EQ(ReadIniKey("Odrediste"), "F:\\Novo");
+}
+
+// Two instances on one file (the service's and the user's): a save puts back no value that
+// this instance neither loaded nor changed since another one saved it.
+TEST_F(StoreTest, ASaveKeepsWhatAnotherInstanceSavedMeanwhile) {
+  BackupSettings first;
+  first.Dir = {"C:\\A", "C:\\B", "C:\\C"};
+  first.MailPass = "prva";
+  ASSERT_TRUE(SaveSettingsFile(first));
+  BackupSettings mine;
+  ASSERT_TRUE(LoadSettingsFile(mine));
+
+  // The other instance saves its changes.
+  struct Theirs {
+    const char* key;
+    std::string value;
+  } theirs[] = {{"Odrediste", "G:\\Njihovo"}, {"Dir3", "D:\\Njihov"}, {"Sati", "22"},
+                {"MailPass", ProtectSecret("njihova")}, {"Nazivbck", "Njihov_DDMMGG"}};
+  for (const Theirs& t : theirs) WriteIniKey(t.key, t.value);
+
+  // This one changes others, and one of theirs too (the later save has that one).
+  mine.Dir[0] = "E:\\Moj";
+  mine.Minute = "15";
+  mine.SifraArhive = "moja";
+  mine.Nazivbck = "Moj_DDMMGG";
+  ASSERT_TRUE(SaveSettingsFile(mine));
+
+  struct Case {
+    const char* key;
+    std::string expect;
+  } cases[] = {{"Odrediste", "G:\\Njihovo"}, {"Dir3", "D:\\Njihov"}, {"Sati", "22"},
+               {"Dir1", "E:\\Moj"},          {"Dir2", "C:\\B"},     {"Minute", "15"},
+               {"Nazivbck", "Moj_DDMMGG"},     {"Brisidir", "temp"}};
+  for (const Case& c : cases) EXPECT_EQ(ReadIniKey(c.key), c.expect) << c.key;
+  BackupSettings back;
+  ASSERT_TRUE(LoadSettingsFile(back));
+  EXPECT_EQ(back.MailPass, "njihova");
+  EXPECT_EQ(back.SifraArhive, "moja");
+}
+
+namespace {
+
+std::vector<BYTE> FromBase64(const std::string& text) {
+  DWORD n = 0;
+  CryptStringToBinaryA(text.c_str(), 0, CRYPT_STRING_BASE64, nullptr, &n, nullptr, nullptr);
+  std::vector<BYTE> bytes(n);
+  CryptStringToBinaryA(text.c_str(), 0, CRYPT_STRING_BASE64, bytes.data(), &n, nullptr, nullptr);
+  return bytes;
+}
+
+std::string ToBase64(const std::vector<BYTE>& bytes) {
+  DWORD n = 0;
+  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+  CryptBinaryToStringA(bytes.data(), static_cast<DWORD>(bytes.size()), flags, nullptr, &n);
+  std::string text(n, '\0');
+  CryptBinaryToStringA(bytes.data(), static_cast<DWORD>(bytes.size()), flags, text.data(), &n);
+  text.resize(n);
+  return text;
+}
+
+}  // namespace
+
+// A file from another computer: its protected secrets do not unprotect here.
+TEST_F(StoreTest, ASecretThatDoesNotUnprotectIsHeldEmptyAndKeptInTheFile) {
+  // A block of this computer with its signature spoilt, and one with Windows' own header.
+  std::vector<BYTE> spoilt = FromBase64(ProtectSecret("tajna"));
+  ASSERT_GT(spoilt.size(), 40u);
+  spoilt.back() ^= 0x5A;
+  std::vector<BYTE> windows = {0x01, 0x00, 0x00, 0x00, 0xD0, 0x8C, 0x9D, 0xDF, 0x01, 0x15, 0xD1,
+                               0x11, 0x8C, 0x7A, 0x00, 0xC0, 0x4F, 0xC2, 0x97, 0xEB};
+  for (int i = 0; i < 100; ++i) windows.push_back(static_cast<BYTE>(i * 37));
+  const std::string mailPass = ToBase64(spoilt), archive = ToBase64(windows);
+  testsupport::WriteFile(ini(), "[Main]\r\nMailPass=" + mailPass + "\r\nSifraArhive=" +
+                                    archive + "\r\nOdrediste=E:\\X\r\n");
+
+  BackupSettings s;
+  ASSERT_TRUE(LoadSettingsFile(s));
+  EXPECT_EQ(s.MailPass, "");
+  EXPECT_EQ(s.SifraArhive, "");
+  ASSERT_EQ(UnreadableSecrets().size(), 2u);
+  EXPECT_EQ(UnreadableSecrets()[0].key, "MailPass");
+  EXPECT_EQ(UnreadableSecrets()[1].key, "SifraArhive");
+  EXPECT_NE(UnreadableSecrets()[0].error, 0u);
+
+  s.Odrediste = "E:\\Y";
+  ASSERT_TRUE(SaveSettingsFile(s));
+  EXPECT_EQ(ReadIniKey("MailPass"), mailPass);
+  EXPECT_EQ(ReadIniKey("SifraArhive"), archive);
+  EXPECT_EQ(ReadIniKey("Odrediste"), "E:\\Y");
+
+  // A new password replaces it.
+  s.MailPass = "nova";
+  ASSERT_TRUE(SaveSettingsFile(s));
+  EXPECT_EQ(ReadIniKey("SifraArhive"), archive);
+  BackupSettings back;
+  ASSERT_TRUE(LoadSettingsFile(back));
+  EXPECT_EQ(back.MailPass, "nova");
+  ASSERT_EQ(UnreadableSecrets().size(), 1u);
+  EXPECT_EQ(UnreadableSecrets()[0].key, "SifraArhive");
 }
 
 TEST_F(StoreTest, CorruptFileNeverCrashes) {

@@ -1,0 +1,47 @@
+// The self-replacing batch updbck.bat.
+#include "reporting/reporting.h"
+#include "update/update.h"
+
+namespace update {
+
+namespace {
+
+int& Pauses() {
+  static int pauses = 4;
+  return pauses;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+void SetBatchPauses(int pauses) { Pauses() = pauses; }
+
+std::vector<std::string> BatchLines(const std::string& programFolder, int pauses) {
+  if (pauses <= 0) pauses = Pauses();
+  const std::string wait = "ping 127.0.0.1 -n " + std::to_string(pauses) + " >>nul";
+  const std::string& p = programFolder;
+  // Every file by its full, quoted path: the batch works on the program's own folder
+  // whatever folder cmd starts in, and a blank in the path cannot split an argument.
+  // "start" takes its first quoted argument as a title, hence the empty one.
+  return {
+      "@echo off",
+      "echo Instaliram novu verziju ...",
+      wait,
+      "echo " + reporting::ConsoleMessage("Pričekajte trenutak ..."),
+      wait,
+      "cd /d " + Quoted(p),
+      "if exist " + Quoted(p + "\\backup.new") + " goto radi",
+      "goto kraj",
+      ":radi",
+      "echo Radim ...",
+      " del " + Quoted(p + "\\backup.old") + " >>nul",
+      " rename " + Quoted(p + "\\backup.exe") + " backup.old >>nul",
+      " rename " + Quoted(p + "\\backup.new") + " backup.exe >>nul",
+      ":kraj",
+      " echo Kraj ",
+      " start \"\" " + Quoted(p + "\\backup.exe"),
+  };
+}
+
+}  // namespace update

@@ -1,0 +1,63 @@
+// CHECKUPDATE: the server's version file and the offer.
+#include <windows.h>
+
+#include "kit/kit.h"
+#include "mail/mail.h"
+#include "settings/settings.h"
+#include "update/update.h"
+#include "update/winupd.h"
+
+namespace update {
+
+namespace {
+
+// Blanks, tabs and a CR left by a line end.
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+ServerVersion ParseVersionFile(const std::string& text) {
+  size_t end1 = text.find('\n');
+  std::string line1 = text.substr(0, end1);
+  std::string line2;
+  if (end1 != std::string::npos) line2 = text.substr(end1 + 1, text.find('\n', end1 + 1) - end1 - 1);
+  ServerVersion out{Trimmed(line1), Trimmed(line2)};
+  if (out.size.empty() || out.size.size() > 12) out.size = "0";
+  return out;
+}
+
+bool OffersUpdate(const ServerVersion& server, const std::string& ownVersion) {
+  // Another version, older ones too: the server's is the one to run.
+  return server.version != ownVersion && server.version.size() < 5 && server.size != "0";
+}
+
+void CHECKUPDATE() {
+  detail::SchedulerOff();
+  const std::string file = detail::InFolder(kVersionFile);
+  DeleteFileW(kit::Wide(file).c_str());
+  mail::Endpoint host = mail::UpdateHost();
+  GETFILEFROMINET(host.host, host.port, kVersionPath, file);
+  std::string text;
+  if (detail::ReadWhole(file, text)) {
+    settings::ProgramState& state = settings::State();
+    ServerVersion server = ParseVersionFile(text);
+    state.cServerVersion = server.version;
+    state.cServerSize = server.size;
+    if (OffersUpdate(server, state.cVersion)) {
+      detail::Status("Želite instalirati novu verziju?");
+      detail::Detail("Verzija na serveru je " + server.version);
+      detail::ShowOffer(true);
+    } else {
+      detail::Detail("     Koristite zadnju verziju ...");
+      detail::Status("");
+      detail::ShowOffer(false);
+    }
+  }
+  detail::SchedulerOn();
+}
+
+}  // namespace update
