@@ -54,8 +54,7 @@ std::vector<bool> Match(const std::vector<settings::FileEntry>& list,
   for (size_t i = 0; i < list.size(); ++i) {
     const settings::FileEntry& e = list[i];
     if (e.include.yes()) {
-      data::ListingKey(e.path, key);
-      if (index.Contains(key)) {
+      if (index.Contains(data::KeyOf(e.path, key))) {
         packed[i] = true;
         ++counts.packed;
       } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "run/data_util.h"
 #include "settings/settings.h"
@@ -12,8 +13,8 @@ namespace run::data {
 
 namespace {
 
-const std::array<char, 256>& Cp852Table() {
-  static const std::array<char, 256> table = [] {
+const std::array<char, 256>& Cp852Map() {
+  static const std::array<char, 256> map = [] {
     std::array<char, 256> t{};
     for (int c = 0; c < 256; ++c) {
       std::string one = settings::L2W(std::string(1, static_cast<char>(c)));
@@ -21,7 +22,7 @@ const std::array<char, 256>& Cp852Table() {
     }
     return t;
   }();
-  return table;
+  return map;
 }
 
 struct Handle {
@@ -46,34 +47,48 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.h, &size)) length = size.QuadPart;
 
-  const auto& cp852 = Cp852Table();
-  std::string line;
+  // Entries are as long as their lines: the file's length is room enough for the text.
+  constexpr long long kReserveLimit = 1LL << 30;
+  listing.Reserve(static_cast<size_t>(length < kReserveLimit ? length : kReserveLimit));
+
+  // The ten letters are mapped as the bytes arrive; CR, LF and zero are none of them.
+  const auto& cp852 = Cp852Map();
+  size_t line = 0;  // bytes of the current line kept so far
   bool cut = false;
-  std::string entry;
   std::vector<char> buf(1 << 20);
   DWORD got = 0;
   while (ReadFile(file.h, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0) {
-    for (DWORD k = 0; k < got; ++k) {
-      char c = buf[k];
-      if (c == '\r') {
-        entry.clear();
-        if (!line.empty()) entry.push_back(cp852[static_cast<unsigned char>(line[0])]);
-        entry.push_back(':');
-        for (size_t j = 2; j < line.size(); ++j)
-          entry.push_back(cp852[static_cast<unsigned char>(line[j])]);
-        listing.Append(entry);
-        line.clear();
+    const char* p = buf.data();
+    const char* const end = p + got;
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+      const char* stop = cr ? cr : end;
+      const size_t grown = std::min(static_cast<size_t>(stop - p), kMaxLine - line);
+      char* const first = listing.Grow(grown);
+      char* out = first;
+      for (; p < stop; ++p) {
+        const char c = *p;
+        if (c == '\n' || c == '\0') continue;
+        if (static_cast<size_t>(out - first) < grown) {
+          *out++ = cp852[static_cast<unsigned char>(c)];
+        } else if (!cut) {
+          cut = true;
+          ++cutLines;
+        }
+      }
+      const size_t written = static_cast<size_t>(out - first);
+      listing.Shrink(grown - written);
+      line += written;
+      if (cr) {
+        listing.EndLine();
+        line = 0;
         cut = false;
-      } else if (c == '\n' || c == '\0') {
-        continue;
-      } else if (line.size() < kMaxLine) {
-        line.push_back(c);
-      } else if (!cut) {
-        cut = true;
-        ++cutLines;
+        p = cr + 1;
       }
     }
   }
+  // Text after the last CR is no entry.
+  listing.DropOpenLine();
   return ListingRead::Read;
 }
 
@@ -90,6 +105,12 @@ void ListingKey(std::string_view path, std::string& key) {
     if (path[i] == '\\' && !key.empty() && key.back() == '\\') continue;
     key.push_back(path[i]);
   }
+}
+
+std::string_view KeyOf(std::string_view path, std::string& buffer) {
+  if (path.find("\\\\") == std::string_view::npos) return path;
+  ListingKey(path, buffer);
+  return buffer;
 }
 
 bool ListingIndex::Contains(std::string_view key) {

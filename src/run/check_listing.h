@@ -17,10 +17,23 @@ class Listing {
     size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(begin, ends_[i] - begin);
   }
-  void Append(std::string_view entry) {
-    text_.append(entry);
+  // The entry of one listing line: its first character, ":", the line from its third.
+  // The line's bytes go straight into the text (Grow, then the bytes written at the
+  // returned place and Shrink to what was written); EndLine puts the ":" in place.
+  char* Grow(size_t bytes) {
+    const size_t at = text_.size();
+    text_.resize(at + bytes);
+    return text_.data() + at;
+  }
+  void Shrink(size_t unused) { text_.resize(text_.size() - unused); }
+  void EndLine() {
+    const size_t length = text_.size() - (ends_.empty() ? 0 : ends_.back());
+    if (length >= 2) text_[text_.size() - length + 1] = ':';
+    else text_.push_back(':');
     ends_.push_back(text_.size());
   }
+  void DropOpenLine() { text_.resize(ends_.empty() ? 0 : ends_.back()); }
+  void Reserve(size_t bytes) { text_.reserve(bytes); }
   void Clear() {
     std::string().swap(text_);
     std::vector<size_t>().swap(ends_);
@@ -45,6 +58,9 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
 // A selected file's key: a network path \\server\share\... becomes _:server\share\...,
 // as the archiver names it; any other doubled backslash counts as one.
 void ListingKey(std::string_view path, std::string& key);
+// The key of `path`: the path itself when it holds no doubled backslash (no copy), else
+// ListingKey's text in `buffer`.
+std::string_view KeyOf(std::string_view path, std::string& buffer);
 
 // Answers "does some entry begin with the key?" with byte comparison. Keys asked in the
 // order of the archiver's own listing (the usual case) are answered by a cursor at the

@@ -8,6 +8,7 @@
 #include "reporting/reporting.h"
 #include "run/data_util.h"
 #include "run/scan_rules.h"
+#include "run/scan_walk.h"
 #include "settings/settings.h"
 
 namespace run {
@@ -23,7 +24,11 @@ std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
                                             const RunInputs& in, Progress& progress) {
   data::ExclusionRules rules(in, kit::Now().year);
   const size_t first = list.size();
-  DIRECTORYRECURSE(folder, "*.*", list);
+  // A blank row would list the root of the current drive.
+  if (!kit::Trim(folder).empty()) {
+    data::WalkPump pump(progress);
+    DIRECTORYRECURSE(folder, "*.*", list);
+  }
   auto& stored = settings::State().aFileList;
 
   // The rules only ever clear the flag, so entries of earlier folders, examined before,

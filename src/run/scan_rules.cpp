@@ -8,8 +8,8 @@ namespace run::data {
 
 namespace {
 
-const std::array<char, 256>& UpperTable() {
-  static const std::array<char, 256> table = [] {
+const std::array<char, 256>& UpperMap() {
+  static const std::array<char, 256> map = [] {
     std::array<char, 256> t{};
     t[0] = 0;
     for (int c = 1; c < 256; ++c) {
@@ -18,7 +18,7 @@ const std::array<char, 256>& UpperTable() {
     }
     return t;
   }();
-  return table;
+  return map;
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -30,24 +30,24 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-char UpperByte(char c) { return UpperTable()[static_cast<unsigned char>(c)]; }
+char UpperByte(char c) { return UpperMap()[static_cast<unsigned char>(c)]; }
 
 void UpperInto(std::string_view text, std::string& out) {
-  const auto& table = UpperTable();
+  const auto& map = UpperMap();
   out.resize(text.size());
-  for (size_t i = 0; i < text.size(); ++i) out[i] = table[static_cast<unsigned char>(text[i])];
+  for (size_t i = 0; i < text.size(); ++i) out[i] = map[static_cast<unsigned char>(text[i])];
 }
 
 std::vector<std::string> SplitTokens(std::string_view tokens) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> segments;
   size_t start = 0;
   while (start <= tokens.size()) {
     size_t comma = tokens.find(',', start);
     if (comma == std::string_view::npos) comma = tokens.size();
-    if (comma > start) pieces.emplace_back(tokens.substr(start, comma - start));
+    if (comma > start) segments.emplace_back(tokens.substr(start, comma - start));
     start = comma + 1;
   }
-  return pieces;
+  return segments;
 }
 
 bool FolderHasToken(std::string_view upperPath, const std::vector<std::string>& tokens) {

@@ -15,7 +15,7 @@ char UpperByte(char c);
 // Upper-cases `text` into `out` (reusing its storage).
 void UpperInto(std::string_view text, std::string& out);
 
-// The pieces between commas of an upper-cased token text; empty pieces are dropped, since
+// The segments between commas of an upper-cased token text; empty segments are dropped, since
 // an empty token never matches.
 std::vector<std::string> SplitTokens(std::string_view tokens);
 // True when the upper-cased, trimmed folder part of `upperPath` holds one of the tokens.
@@ -31,7 +31,7 @@ class ExclusionRules {
 
  private:
   std::string extensions_;           // E: trimmed, upper-cased, with ",OOO"
-  std::vector<std::string> tokens_;  // T, untrimmed pieces
+  std::vector<std::string> tokens_;  // T, untrimmed segments
   bool yearRule_;
   int years_;
   int currentYear_;

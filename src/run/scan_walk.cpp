@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "run/data_util.h"
 #include "run/scan.h"
+#include "run/scan_walk.h"
 
 namespace run {
 
@@ -13,6 +14,7 @@ namespace {
 // nested call adds nothing and visits nothing.
 constexpr int kCallLimit = 15;
 int gDepth = 0;
+Progress* gPump = nullptr;  // the scan's progress while PREGLEDAJ walks
 
 struct DepthScope {
   DepthScope() { ++gDepth; }
@@ -44,6 +46,7 @@ void List(const std::string& pattern, F&& each) {
   if (find.h == INVALID_HANDLE_VALUE) return;
   do {
     each(fd);
+    if (gPump) gPump->Pump();
   } while (FindNextFileW(find.h, &fd));
 }
 
@@ -66,6 +69,9 @@ void AddFile(const std::string& folder, const WIN32_FIND_DATAW& fd,
 }
 
 }  // namespace
+
+data::WalkPump::WalkPump(Progress& progress) : previous_(gPump) { gPump = &progress; }
+data::WalkPump::~WalkPump() { gPump = previous_; }
 
 std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
                                                    const std::string& mask,

@@ -98,7 +98,10 @@ std::string LocalHeader(const Entry& e) {
 std::string CentralDirectory(const Entry& e) {
   std::string c;
   Put32(c, 0x02014b50);
-  Put16(c, 20);  // made by: MS-DOS attributes, version 2.0
+  // Made by "Windows NTFS", version 2.0: readers then take the name's bytes as they are
+  // (with the UTF-8 flag, UTF-8), where for "MS-DOS" Info-ZIP's unzip recodes them from
+  // the DOS code page whatever the flag says. The attributes stay DOS attributes.
+  Put16(c, (10 << 8) | 20);
   Put16(c, 20);
   Put16(c, e.utf8 ? 0x0800 : 0);
   Put16(c, 8);

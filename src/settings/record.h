@@ -65,11 +65,14 @@ class YesNoFlag {
   YesNoFlag() = default;
   YesNoFlag(bool yes) : yes_(yes) {}
   YesNoFlag(std::string_view text) : yes_(text == "D") {}
+  YesNoFlag(const std::string& text) : YesNoFlag(std::string_view(text)) {}
   YesNoFlag(const char* text) : YesNoFlag(std::string_view(text)) {}
   bool yes() const { return yes_; }
   const char* text() const { return yes_ ? "D" : "N"; }
   operator std::string() const { return text(); }
   friend bool operator==(YesNoFlag a, std::string_view b) { return b == a.text(); }
+  friend bool operator==(YesNoFlag a, const std::string& b) { return b == a.text(); }
+  friend bool operator==(YesNoFlag a, const char* b) { return std::string_view(b) == a.text(); }
   friend bool operator==(YesNoFlag a, YesNoFlag b) { return a.yes_ == b.yes_; }
 
  private:

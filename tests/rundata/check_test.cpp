@@ -1,0 +1,252 @@
+// The archive check and the run report: the listing's answer, the totals, the four tree
+// blocks, the result, the mail text and the failures of the listing.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "run/check.h"
+#include "run/data_util.h"
+#include "settings/settings.h"
+
+using testsupport::ReadFile;
+
+namespace {
+
+settings::FileEntry Entry(const std::string& path, bool included = true, long long size = 1) {
+  settings::FileEntry e;
+  e.path = path;
+  e.size = size;
+  e.include = included;
+  return e;
+}
+
+class CheckTest : public ::testing::Test {
+ protected:
+  testsupport::FixedClock clock{{2024, 12, 14, 12, 0, 0}};
+  fixture::Root root;
+  fixture::Report report{root / "Backup_141224.html"};
+  fixture::RecordingProgress progress;
+  run::RunInputs in = fixture::Inputs(root / "prog");
+  run::RunValues v;
+  testsupport::BoxRecorder boxes;
+
+  void SetUp() override {
+    fixture::MakeFolders(root / "prog");
+    v.cTargetDir = "\\\\srv\\backup";  // no free-space lines
+    v.cArchiveFile = root / "Backup_141224.rar";
+    v.cReportFile = report.file();
+  }
+  void TearDown() override { settings::State().aFileList.clear(); }
+
+  void Listing(const std::string& bytes) { testsupport::WriteFile(root / "prog\\outlist.ooo", bytes); }
+  void Select(std::vector<settings::FileEntry> list) {
+    v.nIncludedCount = 0;
+    for (const auto& e : list) v.nIncludedCount += e.include.yes();
+    settings::State().aFileList = std::move(list);
+  }
+  std::string Body() const { return testsupport::ReadFile(report.file()); }
+};
+
+struct ListingCase {
+  const char* name;
+  std::vector<settings::FileEntry> list;
+  std::string listing;
+  int entries, packed, missing;
+};
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
+const ListingCase kListingCases[] = {
+    {"DriveNameIsPacked", {Entry("C:\\Data\\a.dbf")}, "C_\\Data\\a.dbf\r\n", 1, 1, 0},
+    {"NetworkPathIsPacked", {Entry("\\\\srv\\share\\x.doc")}, "__srv\\share\\x.doc\r\n", 1, 1, 0},
+    {"EntryThatBeginsWithTheKey", {Entry("C:\\Data\\a.txt")}, "C_\\Data\\a.txt.old\r\n", 1, 1, 0},
+    {"KeyLongerThanTheEntry", {Entry("C:\\Data\\a.txt.old")}, "C_\\Data\\a.txt\r\n", 1, 0, 1},
+    {"CaseCounts", {Entry("C:\\Data\\a.dbf")}, "C_\\data\\a.dbf\r\n", 1, 0, 1},
+    {"LastLineWithoutCrIsNoEntry", {Entry("C:\\a.dbf")}, "C_\\b.dbf\r\nC_\\a.dbf", 1, 0, 1},
+    {"EmptyListing", {Entry("C:\\a.dbf"), Entry("C:\\b.dbf")}, "", 0, 0, 2},
+    {"BlankAndShortLinesAreEntries", {Entry("C:\\a.doc")}, "\r\nX\r\nC_\\a.doc\r\n", 3, 1, 0},
+    {"LineFeedsAndZeroBytesSkipped", {Entry("C:\\a.doc")}, std::string("\n\0C_\\a.\0doc\r\n", 13), 1, 1, 0},
+    {"CroatianLettersFromCodePage852", {Entry("C:\\Šš\\čćžđ.doc")},
+     "C_\\\xE6\xE7\\\x9F\x86\xA7\xD0.doc\r\n", 1, 1, 0},
+    {"LetterOutsideTheTenDiffers", {Entry("C:\\ä.doc")}, "C_\\\x84.doc\r\n", 1, 0, 1},
+    {"DriveRootSourceWithDoubledBackslash", {Entry("C:\\\\x.doc")}, "C_\\x.doc\r\n", 1, 1, 0},
+    {"ListingInAnotherOrder", {Entry("C:\\a"), Entry("C:\\b"), Entry("C:\\c"), Entry("C:\\d")},
+     "C_\\d\r\nC_\\c\r\nC_\\b\r\nC_\\a.x\r\n", 4, 4, 0},
+    {"SameFileTwiceOneEntry", {Entry("C:\\a"), Entry("C:\\a"), Entry("C:\\b")},
+     "C_\\a\r\nC_\\b\r\n", 2, 3, 0},
+    {"ExcludedAreNotLookedUp", {Entry("C:\\a.txt", false), Entry("C:\\b")}, "C_\\b\r\n", 1, 1, 0},
+};
+
+class ListingAnswer : public CheckTest, public ::testing::WithParamInterface<ListingCase> {};
+
+TEST_P(ListingAnswer, Answer) {
+  const ListingCase& c = GetParam();
+  Select(c.list);
+  Listing(c.listing);
+  ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::Done);
+  EXPECT_EQ(v.cTrayText, "Pakiranih:" + std::to_string(c.packed) + "\r\nNIJE pakirano:" +
+                             std::to_string(c.missing) + "\r\n");
+  EXPECT_NE(Body().find("Ukupno datoteka u backupu: " + std::to_string(c.entries) + "<BR>"),
+            std::string::npos);
+  EXPECT_EQ(v.missingCount, c.missing);
+  EXPECT_EQ(v.result, c.missing ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, ListingAnswer, ::testing::ValuesIn(kListingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CheckTest, TotalsTreeBlocksAndMailText) {
+  Select({Entry("C:\\src1\\p.doc", true, 1024), Entry("C:\\src1\\m.doc", true, 1024),
+          Entry("C:\\src2\\e.txt", false)});
+  v.nTotalBytes = 2048;
+  v.result = 3;  // the target fell back; a missing file makes it 2
+  in.sources = {"C:\\src1", "C:\\src2"};
+  in.excludedExtensions = "txt ";
+  in.excludedFolders = " temp";
+  in.yearCount = 3;
+  in.settings.ZapisOK = "N";
+  testsupport::WriteFile(v.cArchiveFile, std::string(3072, 'r'));
+  Listing("C_\\src1\\p.doc\r\n");
+  ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::Done);
+
+  const std::string body = Body();
+  const std::string head = reporting::ReportHead("T");
+  const std::string totals =
+      "<p class=\"blue\">Ukupno datoteka za backup: 2<BR>\r\n"
+      "Ukupno datoteka u backupu: 1<BR>\r\n"
+      "Ukupna veličina datoteka : 2 Kb<BR>\r\n"
+      "Ukupna veličina arhive : 3 Kb<BR>\r\n"
+      "</p><BR>\r\n";
+  const std::string open = "    <div class=\"root\"><a href=\"\" onclick=\"toggleNode(this.parentNode); "
+                           "return false;\">";
+  const std::string close = "      </div>\r\n    </div>\r\n";
+  auto item = [](const std::string& text) { return "      <div>" + text + "</div>\r\n"; };
+  const std::string blocks =
+      open + "Popis direktorija koji se backupiraju (2).</a>\r\n" + item("C:\\src1") +
+      item("C:\\src2") + close +
+      open + "<br>Popis datoteka koje NISU u backupu (1).</a>\r\n" +
+      item("<font color=\"#CC0000\">C:\\src1\\m.doc</font>") + close +
+      open + "<br>Popis datoteka u backupu (1).</a>\r\n" +
+      item("<br><font color=\"#0000CC\">Plavom</font> bojom su označene uspješno pakirane datoteke ") +
+      item("<font color=\"#CC0000\">Crvenom</font> bojom su označene neuspješno pakirane datoteke ") +
+      item("<br>") + item("<font color=\"#0000CC\">C:\\src1\\p.doc</font>") +
+      item("<font color=\"#CC0000\">C:\\src1\\m.doc</font>") + close +
+      open + "<br>Popis datoteka koje su izbačene iz backupa (1).</a>\r\n" +
+      item(">> Ekstenzije: txt ") + item(">> Direktoriji:  temp") +
+      item(">> GD_GGGG direktoriji gdje je GGGG manji od 2021") +
+      item("<font color=\"#CCAA00\">C:\\src2\\e.txt</font>") + close;
+  EXPECT_EQ(body.substr(head.size()), totals + blocks + "</BODY></HTML>");
+
+  EXPECT_EQ(v.result, 2);
+  EXPECT_EQ(reporting::HTMARCH, 0);
+  EXPECT_EQ(v.mailText.rfind(head + totals + "<br>Broj NEISPRAVNIH datoteka u backupu :1"
+                                        "<br>Broj ISPRAVNIH datoteka u backupu :1<br><br><HR>Computer:",
+                             0),
+            0u)
+      << v.mailText;
+  EXPECT_NE(v.mailText.find("<br>OS: Microsoft Windows"), std::string::npos);
+  EXPECT_EQ(v.mailText.substr(v.mailText.size() - 4), "<HR>");
+  ASSERT_FALSE(progress.labels.empty());
+  EXPECT_EQ(progress.labels.back(), (std::pair<int, std::string>{4, "Zapisujem log ..."}));
+}
+
+TEST_F(CheckTest, CorrectFilesNotWrittenWhenSwitchedOff) {
+  Select({Entry("C:\\p.doc"), Entry("C:\\m.doc")});
+  in.settings.ZapisOK = "D";
+  Listing("C_\\p.doc\r\n");
+  run::CheckStage(in, v, progress);
+  const std::string body = Body();
+  size_t block = body.find("<br>Popis datoteka u backupu (1).");
+  size_t excluded = body.find("Popis datoteka koje su izbačene");
+  ASSERT_NE(block, std::string::npos);
+  std::string packed = body.substr(block, excluded - block);
+  EXPECT_NE(packed.find("<font color=\"#000000\">Isključeno je zapisivanje ispravnih datoteka u log</font>"),
+            std::string::npos);
+  EXPECT_EQ(packed.find("C:\\p.doc"), std::string::npos);
+  EXPECT_NE(packed.find("<font color=\"#CC0000\">C:\\m.doc</font>"), std::string::npos);
+}
+
+TEST_F(CheckTest, ListingMissingEndsTheRunEarly) {
+  Select({Entry("C:\\a")});
+  ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::ListingMissing);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Datoteka " + root / "prog" + "\\outlist.ooo NE postoji");
+  EXPECT_GT(reporting::HTMARCH, 0);
+  EXPECT_EQ(Body().find("Ukupno datoteka"), std::string::npos);
+  EXPECT_EQ(v.result, 1);
+}
+
+TEST_F(CheckTest, UnreadableListingCountsEveryFileMissing) {
+  Select({Entry("C:\\a"), Entry("C:\\b")});
+  CreateDirectoryW(kit::Wide(root / "prog\\outlist.ooo").c_str(), nullptr);
+  ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::Done);
+  EXPECT_EQ(v.missingCount, 2);
+  EXPECT_EQ(v.result, 2);
+  EXPECT_NE(ReadFile(root / "prog\\backup.log").find("Ne mogu otvoriti"), std::string::npos);
+}
+
+TEST_F(CheckTest, HugeLineIsCutAndStillAnswers) {
+  Select({Entry("C:\\a.doc"), Entry("C:\\b.doc")});
+  Listing("C_\\a.doc" + std::string(300000, 'x') + "\r\nC_\\b.doc\r\n");
+  ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::Done);
+  EXPECT_EQ(v.missingCount, 0);
+  EXPECT_NE(ReadFile(root / "prog\\backup.log").find("predugih redaka"), std::string::npos);
+}
+
+TEST_F(CheckTest, PostRunProgramNote) {
+  Select({});
+  Listing("");
+  testsupport::WriteFile(root / "post.bat", "@echo off\r\n");
+  in.settings.Pokreni = " " + root / "post.bat" + " ";
+  run::CheckStage(in, v, progress);
+  EXPECT_NE(Body().find("<p class=\"blue\">Podešeno je pokretanje programa: " + root / "post.bat" + "<BR>"),
+            std::string::npos);
+}
+
+TEST_F(CheckTest, PostRunProgramMissingNote) {
+  Select({});
+  Listing("");
+  in.settings.Pokreni = root / "nema.bat";
+  run::CheckStage(in, v, progress);
+  EXPECT_NE(Body().find("<p class=\"updated\">Podešeno je pokretanje programa: " + root / "nema.bat" +
+                        " ali ne mogu pronaći taj program!<BR>"),
+            std::string::npos);
+}
+
+TEST(FreeSpace, Percentage) {
+  EXPECT_EQ(run::data::FreePercent(25.0 * 1024 * 1024, 100.0 * 1024 * 1024), 25);
+  EXPECT_EQ(run::data::FreePercent(0, 0), 100);
+  EXPECT_EQ(run::data::FreePercent(1, 3), 33);
+}
+
+class FreeSpaceLines : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  fixture::Report report{dir / "r.html"};
+  run::RunValues v;
+};
+
+TEST_F(FreeSpaceLines, DriveThatCannotBeQueried) {
+  v.cTargetDir = "Q:\\BACKUP";
+  run::FreeSpaceLines(v);
+  EXPECT_EQ(report.Body(),
+            "<br><p class=\"blue\">Ukupno prostora na disku: 0 Kb<BR>\r\n"
+            "Praznog prostora na disku: 0 Kb<BR>\r\n"
+            "Postotak praznog prostora: 100%<BR>\r\n");
+}
+
+TEST_F(FreeSpaceLines, NetworkPathHasNone) {
+  v.cTargetDir = "\\\\srv\\share\\BACKUP";
+  run::FreeSpaceLines(v);
+  EXPECT_EQ(report.Body(), "");
+}
+
+TEST_F(FreeSpaceLines, RealDrive) {
+  v.cTargetDir = dir.path();
+  run::FreeSpaceLines(v);
+  const std::string body = report.Body();
+  EXPECT_EQ(body.rfind("<br><p class=\"blue\">Ukupno prostora na disku: ", 0), 0u) << body;
+  EXPECT_NE(body.find("b<BR>\r\nPraznog prostora na disku: "), std::string::npos) << body;
+  EXPECT_NE(body.find("%<BR>\r\n"), std::string::npos) << body;
+  EXPECT_EQ(body.find(" 0 Kb"), std::string::npos) << body;
+}
+
+}  // namespace
