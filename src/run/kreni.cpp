@@ -157,6 +157,8 @@ void KRENI(const std::string& cMode) {
   kit::Activate("win2");
 }
 
-void ReleaseWin2() { kit::Release("win2"); }
+void ReleaseWin2() {
+  if (kit::IsDefined("win2")) kit::Release("win2");
+}
 
 }  // namespace run

@@ -51,13 +51,21 @@ bool DefineWin2(const std::string& mode, bool archiveMode, bool discWriting, kit
   return kit::DefineWindow(w);
 }
 
+// After the run has released win2 its last stretch may still report progress: there is
+// no window to write to any more, and that is no fault.
 void Win2Progress::Label(int n, const std::string& text) {
-  kit::SetCaption(kWin2, "lab" + std::to_string(n), text);
+  if (kit::IsDefined(kWin2)) kit::SetCaption(kWin2, "lab" + std::to_string(n), text);
   Pump();
 }
-void Win2Progress::Bold(int n, bool bold) { kit::SetBold(kWin2, "lab" + std::to_string(n), bold); }
-void Win2Progress::Bar(int percent) { kit::SetPosition(kWin2, "Progress_1", percent); }
-void Win2Progress::ShowCancel(bool visible) { kit::SetVisible(kWin2, "prekidsnimanja", visible); }
+void Win2Progress::Bold(int n, bool bold) {
+  if (kit::IsDefined(kWin2)) kit::SetBold(kWin2, "lab" + std::to_string(n), bold);
+}
+void Win2Progress::Bar(int percent) {
+  if (kit::IsDefined(kWin2)) kit::SetPosition(kWin2, "Progress_1", percent);
+}
+void Win2Progress::ShowCancel(bool visible) {
+  if (kit::IsDefined(kWin2)) kit::SetVisible(kWin2, "prekidsnimanja", visible);
+}
 
 void Win2Progress::Pump() {
   ULONGLONG now = GetTickCount64();

@@ -11,7 +11,7 @@ namespace run {
 // from the Start button), with lab3 disabled unless CD/DVD writing is on.
 bool DefineWin2(const std::string& mode, bool archiveMode, bool discWriting, kit::Action onInit);
 
-// Writes win2's controls by name, so a window already gone takes nothing amiss.
+// Writes win2's controls by name, and nothing once the window is gone.
 class Win2Progress : public Progress {
  public:
   void Label(int n, const std::string& text) override;

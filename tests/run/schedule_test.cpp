@@ -203,3 +203,31 @@ TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
   EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
   EXPECT_TRUE(p.LogHas("[kraj rada]"));
 }
+
+// No archiver in the program folder: the run ends early, closes its report and gives the
+// scheduler back (a START program ends; the service's program keeps its schedule).
+TEST(EarlyEnd, MissingArchiverEndsTheRunAndKeepsTheProgramGoing) {
+  for (const char* word : {"START", "HIDE"}) {
+    SCOPED_TRACE(word);
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({{"AutoBackup", "D"}, {"Sati", "10"}, {"Minute", "01"}});
+    DeleteFileW(kit::Wide(p / "winrar.exe").c_str());
+    ASSERT_TRUE(p.Start(word, {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:20*8"}}));
+    e2e::Outcome seen;
+    const std::string missing = "WinRAR NE postoji u " + p / "winrar.exe";
+    ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas(missing) && !seen.boxes.empty(); }));
+    ASSERT_EQ(seen.boxes.size(), 1u);
+    EXPECT_EQ(seen.boxes[0].text, "WinRar.exe ne postoji u direktoriju " + p.path());
+    if (std::string(word) == "START") {
+      EXPECT_FALSE(WatchUntil(p, seen, [] { return false; }, 15000));  // ended by itself
+      EXPECT_EQ(p.Stop(), 0);
+    } else {
+      // Past the minute the program is still there, and the report is no longer held.
+      Sleep(4000);
+      EXPECT_TRUE(p.Poll(seen));
+      EXPECT_TRUE(DeleteFileW(kit::Wide(Report(p)).c_str()));
+      p.Stop();
+    }
+  }
+}
