@@ -33,12 +33,17 @@ kit::ControlDef Button(const char* name, const char* caption, int x, kit::Action
 
 namespace detail {
 
+// The download also runs without the window (a check at start-up, tests): then the texts
+// go nowhere.
 void Status(const std::string& text) {
+  if (!kit::IsDefined(kWindow)) return;
   kit::SetCaption(kWindow, "lab1", text);
   kit::DoEvents();
 }
 
-void Detail(const std::string& text) { kit::SetCaption(kWindow, "lab2", text); }
+void Detail(const std::string& text) {
+  if (kit::IsDefined(kWindow)) kit::SetCaption(kWindow, "lab2", text);
+}
 
 void ShowOffer(bool offer) {
   kit::SetVisible(kWindow, "but1", offer);

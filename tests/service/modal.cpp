@@ -30,11 +30,11 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     auto act = std::move(p.act);
     p.act = nullptr;
     act();
-    kit::Release(p.window);
+    if (kit::IsDefined(p.window)) kit::Release(p.window);  // the act may have closed it
   } else if (++p.ticks > 250) {  // five seconds and no window: give up
     KillTimer(nullptr, id);
     p.act = nullptr;
-    kit::Release(p.window);
+    if (kit::IsDefined(p.window)) kit::Release(p.window);
   }
 }
 

@@ -236,10 +236,13 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
   Serve(update::kProgramPath, Reply(fresh));
   Serve(update::kSignaturePath, Reply(keys_.SignDer(fresh)));
   Seen after;
-  Open([&] {
-    modaltest::Click(kWindow, "but1");
-    after = Look();
-  });
+  {
+    testsupport::AllowMissingNames noMainWindow;  // the update releases Win1, not defined here
+    Open([&] {
+      modaltest::Click(kWindow, "but1");
+      after = Look();
+    });
+  }
   EXPECT_EQ(after.lab1, "Nova verzija spremna...");
   EXPECT_EQ(scheduler_, "-+-");  // the program ends with the scheduler off
 
