@@ -70,6 +70,13 @@ bool WatchUntil(ProgramDir& p, e2e::Outcome& seen, Done done, DWORD ms = 40000) 
   return false;
 }
 
+// True when the program ends by itself within `ms`, answering boxes meanwhile.
+bool EndsWithin(ProgramDir& p, e2e::Outcome& seen, DWORD ms) {
+  for (ULONGLONG until = GetTickCount64() + ms; GetTickCount64() < until;)
+    if (!p.Poll(seen)) return true;
+  return false;
+}
+
 }  // namespace
 
 // The tick at the set minute starts a run in the program's own process (a visible program
@@ -171,7 +178,7 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
   // Re-armed: the Start button is back; now the close box ends the program.
   ASSERT_TRUE(WatchUntil(p, seen, [&] { return IsWindowEnabled(start) && Child(win1, L"Start"); }));
   PostMessageW(win1, WM_CLOSE, 0, 0);
-  ASSERT_FALSE(WatchUntil(p, seen, [] { return false; }, 15000));  // ended by itself
+  ASSERT_TRUE(EndsWithin(p, seen, 15000));
   EXPECT_EQ(p.Stop(), 0);
 }
 
@@ -199,7 +206,7 @@ TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
     return Has(f, "Backup (START) se ne pokreće: u direktoriju ") && Has(f, " već radi drugi backup.");
   }));
   // The first run goes on to its end (its watchdog ends the hanging stand-in).
-  ASSERT_FALSE(WatchUntil(p, seen, [] { return false; }, 30000));
+  ASSERT_TRUE(EndsWithin(p, seen, 30000));
   EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
   EXPECT_TRUE(p.LogHas("[kraj rada]"));
 }
@@ -220,7 +227,7 @@ TEST(EarlyEnd, MissingArchiverEndsTheRunAndKeepsTheProgramGoing) {
     ASSERT_EQ(seen.boxes.size(), 1u);
     EXPECT_EQ(seen.boxes[0].text, "WinRar.exe ne postoji u direktoriju " + p.path());
     if (std::string(word) == "START") {
-      EXPECT_FALSE(WatchUntil(p, seen, [] { return false; }, 15000));  // ended by itself
+      EXPECT_TRUE(EndsWithin(p, seen, 15000));
       EXPECT_EQ(p.Stop(), 0);
     } else {
       // Past the minute the program is still there, and the report is no longer held.
@@ -229,5 +236,24 @@ TEST(EarlyEnd, MissingArchiverEndsTheRunAndKeepsTheProgramGoing) {
       EXPECT_TRUE(DeleteFileW(kit::Wide(Report(p)).c_str()));
       p.Stop();
     }
+  }
+}
+
+// Power-off after a scheduled run, through the seam that stands for Windows: accepted, the
+// program ends there; refused, the run goes on to re-arm and the program stays.
+TEST(Scheduled, PowerOffEndsTheProgramOnlyWhenWindowsTakesIt) {
+  for (const char* answer : {"accept", "refuse"}) {
+    SCOPED_TRACE(answer);
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({{"AutoBackup", "D"}, {"Sati", "10"}, {"Minute", "01"}, {"Gasenje", "D"}});
+    ASSERT_TRUE(p.Start("HIDE", {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:20*8"}, {"BACKUP_TEST_POWEROFF", answer}}));
+    e2e::Outcome seen;
+    ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("Isključujem računalo ."); }));
+    const bool accept = std::string(answer) == "accept";
+    EXPECT_EQ(EndsWithin(p, seen, 5000), accept);
+    EXPECT_TRUE(p.LogHas(std::string("EXITWINDOWSEX(13, 0) ") + (accept ? "prihvaćen" : "odbijen") + " (test)"));
+    EXPECT_TRUE(seen.boxes.empty());
+    EXPECT_EQ(p.Stop(), accept ? 0 : -1);
   }
 }
