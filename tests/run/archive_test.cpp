@@ -70,7 +70,9 @@ const std::vector<std::string> kPacked = {
 TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
   ProgramDir p;
   p.AddSources(kTree);
-  p.WriteIni({{"BrisiGD", "D"}, {"BrisiGDkoliko", "3"}});
+  // The post-run program gets the archive's file name as its one argument.
+  testsupport::WriteFile(p / "post.bat", "@echo %~1>\"%~dp0post.txt\"\r\n");
+  p.WriteIni({{"BrisiGD", "D"}, {"BrisiGDkoliko", "3"}, {"Pokreni", p / "post.bat"}});
   e2e::Outcome out = p.Run("START");
   ASSERT_EQ(out.exitCode, 0);
   EXPECT_TRUE(out.boxes.empty()) << out.boxes.front().text;  // START: nobody is asked anything
@@ -96,6 +98,9 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& f) { return Has(f, field); }))
         << field;
   }
+  for (int i = 0; i < 100 && !testsupport::FileExists(p / "post.txt"); ++i) Sleep(50);
+  EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n");
+  EXPECT_TRUE(Has(report, "Podešeno je pokretanje programa: " + p / "post.bat"));
   // The batches name no folder of this machine: the paths reach them in the environment.
   for (const char* batch : {"cStart.bat", "cStart1.bat"}) {
     std::string text = testsupport::ReadFile(p / batch);
