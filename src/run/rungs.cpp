@@ -1,4 +1,4 @@
-// The archiver's exit codes and their texts: the one table that the packing batch's rungs
+// The archiver's exit codes and their texts: the one list that the packing batch's rungs
 // are written from.
 #include "run/stages.h"
 

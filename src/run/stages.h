@@ -15,7 +15,7 @@ const AppHooks& Hooks();
 // Win1's controls and the record, read once when a run starts.
 RunInputs ReadInputs(const std::string& mode);
 
-// The values derived before anything else (Data of the opening steps).
+// The values a run derives before anything else.
 RunValues DeriveValues(const RunInputs& in);
 
 // The archive-mode run and the copy run, each inside win2's on-init.
