@@ -23,7 +23,7 @@ TEST(Batch, PasswordsThatCannotBePassedFaithfullyAreNamed) {
   EXPECT_NE(run::PathProblem("C:\\Backup 100%\\Backup_040326.rar"), "");
 }
 
-TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheTable) {
+TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
   std::string packing = run::PackingBatch(true);
   EXPECT_NE(packing.find("\"%BCK_RAR%\\winrar.exe\" a \"-p%BCK_PW%\" -dh -inul -ibck -ep3 -ilogoutlog.ooo "
                          "\"%BCK_ARC%\" @listfile.ooo\r\n"),
