@@ -7,6 +7,7 @@
 #include "kit/dialogs.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "reporting/reporting.h"
 #include "settings/settings.h"
 
 namespace app {
@@ -14,6 +15,8 @@ namespace app {
 namespace {
 
 constexpr const char* kWin = "Win1";
+// The load at start-up checks the stored time too, also when nobody watches.
+constexpr double kUnattendedBoxSeconds = 10;
 
 bool On(const char* control) { return kit::GetChecked(kWin, control); }
 std::string FlagOf(const char* control) { return On(control) ? "D" : "N"; }
@@ -45,7 +48,9 @@ void CheckTimeBox(const char* control, double maximum, const char* message) {
   else if (text.empty()) kit::SetText(kWin, control, "00");
   std::string now = kit::Trim(kit::GetText(kWin, control));
   double value = LeadingNumber(now);
-  if (value < 0 || value > maximum) kit::MsgBox(message + now);
+  if (value >= 0 && value <= maximum) return;
+  if (Unattended()) reporting::MSGT(kUnattendedBoxSeconds, message + now);
+  else kit::MsgBox(message + now);
 }
 
 std::string SelectedRowText() {

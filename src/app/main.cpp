@@ -30,7 +30,11 @@ bool KnownWord(const std::string& word) {
 }  // namespace
 
 const std::string& RunMode() { return Mode(); }
-void SetRunMode(const std::string& mode) { Mode() = mode; }
+void SetRunMode(const std::string& mode) {
+  Mode() = mode;
+  // The settings library cannot ask the program's mode; its boxes follow this flag.
+  settings::State().lUnattended = Unattended();
+}
 
 std::string UsageText() {
   return "START - odmah pokreće backup podataka te automatski isključuje program nakon backupa\r\n"

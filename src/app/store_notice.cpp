@@ -48,11 +48,6 @@ constexpr ProblemText kProblemTexts[] = {
      "datoteka može pisati."},
 };
 
-bool Unattended() {
-  const std::string& mode = RunMode();
-  return mode == "START" || mode == "AUTOSTART" || mode == "HIDE";
-}
-
 void Tell(const std::string& logLine, const std::string& box, bool timedAlways) {
   reporting::LOGFILE(settings::ProgramFolder() + "\\backup.log", logLine);
   if (timedAlways || Unattended()) reporting::MSGT(kBoxSeconds, box, kTitle, "EXCLAMATION");

@@ -40,6 +40,8 @@ namespace {
 using kit::ControlKind;
 
 constexpr const char* kTitle = "KDX Backup podataka";
+// The missing-help warning of a program nobody watches: shown, then out of the way.
+constexpr unsigned kHelpBoxMs = 10000;
 
 // F1: the help viewer with the help file set at start (none when it was not found).
 void OpenHelp() {
@@ -116,7 +118,11 @@ std::string DayButtonCaption(const std::string& days) {
   return days.empty() || days == "1234567" ? "Svaki dan" : "Određeni dani";
 }
 
-bool CheckHelpFile() { return kit::SetHelpFile(settings::ProgramFolder() + "\\kdxbackup.chm"); }
+bool CheckHelpFile() {
+  // START and AUTOSTART define the window too, with nobody to click the warning away.
+  return kit::SetHelpFile(settings::ProgramFolder() + "\\kdxbackup.chm",
+                          Unattended() ? kHelpBoxMs : 0);
+}
 
 bool DefineWin1(const std::string& cMode) {
   const bool hide = cMode == "HIDE";

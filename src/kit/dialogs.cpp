@@ -283,11 +283,17 @@ long long ShellOpen(const std::string& verb, const std::string& file,
   return static_cast<long long>(reinterpret_cast<INT_PTR>(result));
 }
 
-bool SetHelpFile(const std::string& path) {
+bool SetHelpFile(const std::string& path, unsigned boxMs) {
+  auto warn = [boxMs](const std::string& text, const std::string& title) {
+    if (boxMs > 0)
+      TimedBox(GetActiveWindow(), text, title, MB_OK | MB_ICONEXCLAMATION | kBoxFlags, boxMs);
+    else
+      MsgExclamation(text, title);
+  };
   gHelpFile.clear();
   std::wstring wide = Wide(path);
   if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    MsgExclamation("Help file " + path + " is not found!", "Warning");
+    warn("Help file " + path + " is not found!", "Warning");
     return false;
   }
   File h(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -295,7 +301,7 @@ bool SetHelpFile(const std::string& path) {
   if (!h) {
     char number[16];
     std::snprintf(number, sizeof number, "%2lu", GetLastError());
-    MsgExclamation(std::string("Error opening of help file. Error: ") + number, "Alert");
+    warn(std::string("Error opening of help file. Error: ") + number, "Alert");
     return false;
   }
   gHelpFile = path;

@@ -63,7 +63,8 @@ long long ShellOpen(const std::string& verb, const std::string& file,
 // box titled "Warning" ("Help file " + path + " is not found!"), one that cannot be opened
 // an exclamation box titled "Alert" ("Error opening of help file. Error: " + the error
 // number in two characters); either way no help file is set and false is returned.
-bool SetHelpFile(const std::string& path);
+// With `boxMs` > 0 the box closes by itself after that time (for a program nobody watches).
+bool SetHelpFile(const std::string& path, unsigned boxMs = 0);
 std::string HelpFile();  // "" = none
 
 }  // namespace kit

@@ -43,4 +43,9 @@ int ShowBox(void* owner, const std::string& text, const std::string& title, unsi
 // converted, with "?" for those).
 int ShowBoxWide(void* owner, const std::wstring& text, const std::string& title, unsigned flags);
 
+// A MessageBox that its own timer closes after `milliseconds`; the button pressed, or 0 when
+// the time ran out. The responder sees it as kind "TIMED" with the box's flags and time.
+int TimedBox(void* owner, const std::string& text, const std::string& title, unsigned flags,
+             unsigned milliseconds);
+
 }  // namespace kit

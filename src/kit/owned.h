@@ -1,5 +1,6 @@
 // One owned Win32 handle, released with its owner: GDI objects, icons, registry keys,
-// kernel handles (tokens, processes, events), files, SIDs and local memory. Every handle the
+// kernel handles (tokens, processes, events), files, directory listings, service manager
+// handles, SIDs and local memory. Every handle the
 // program holds lives in one of these, so no path out of a routine can leak it.
 #pragma once
 #include <windows.h>
@@ -70,6 +71,13 @@ struct CloseFileHandle {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   void operator()(HANDLE h) const { CloseHandle(h); }
 };
+struct CloseFindHandle {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  void operator()(HANDLE h) const { FindClose(h); }
+};
+struct CloseScHandle {
+  void operator()(SC_HANDLE h) const { CloseServiceHandle(h); }
+};
 struct FreeSidHandle {
   void operator()(PSID h) const { FreeSid(h); }
 };
@@ -89,6 +97,10 @@ using Token = KernelHandle;
 using Process = KernelHandle;
 // CreateFileW's result: INVALID_HANDLE_VALUE when there is none.
 using File = Owned<HANDLE, CloseFileHandle>;
+// FindFirstFileExW's result: INVALID_HANDLE_VALUE when there is none.
+using FindHandle = Owned<HANDLE, CloseFindHandle>;
+// The service manager and its services (advapi32, linked by whoever opens them).
+using ServiceHandle = Owned<SC_HANDLE, CloseScHandle>;
 using Sid = Owned<PSID, FreeSidHandle>;
 // Memory the system hands out with LocalAlloc (CommandLineToArgvW, DPAPI's blobs, ...).
 template <typename T>

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/owned.h"
+#include "kit/text.h"
+#include "kit/wait.h"
 
 namespace reporting {
 
@@ -56,19 +58,18 @@ bool WriteBatch(const std::string& path, const std::vector<std::string>& lines) 
     bytes += converted + "\r\n";
   }
   bytes += '\x1A';
-  HANDLE h = CreateFileW(kit::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  kit::File file(CreateFileW(kit::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
-  CloseHandle(h);
-  return ok;
+  return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 
 bool BatchProcess::Wait(int64_t limitMs) const {
   if (!process_) return true;
-  HANDLE h = process_.get();
+  // process_ holds a kit::Process (see StartBatch); the header stays free of windows.h.
+  HANDLE h = static_cast<const kit::Process*>(process_.get())->get();
   auto ended = [h] { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; };
   return kit::WaitUntil(ended, {limitMs, 50, h}) == kit::WaitEnd::Done;
 }
@@ -92,8 +93,8 @@ BatchProcess StartBatch(const std::string& path, const std::string& folder) {
     run.error_ = GetLastError();
     return run;
   }
-  CloseHandle(pi.hThread);
-  run.process_ = std::shared_ptr<void>(pi.hProcess, [](void* h) { CloseHandle(h); });
+  kit::KernelHandle thread(pi.hThread);
+  run.process_ = std::make_shared<kit::Process>(pi.hProcess);
   return run;
 }
 

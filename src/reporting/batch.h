@@ -40,7 +40,7 @@ class BatchProcess {
 
  private:
   friend BatchProcess StartBatch(const std::string&, const std::string&);
-  std::shared_ptr<void> process_;
+  std::shared_ptr<void> process_;  // a kit::Process, shared by copies
   unsigned long error_ = 0;
 };
 

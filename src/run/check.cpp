@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/check_listing.h"
 #include "run/check_system.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "kit/owned.h"
 #include "run/data_util.h"
 #include "settings/settings.h"
 
@@ -25,13 +26,6 @@ const std::array<char, 256>& Cp852Map() {
   return map;
 }
 
-struct Handle {
-  HANDLE h;
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-
 }  // namespace
 
 ListingRead ReadListing(const std::string& path, Listing& listing, long long& length,
@@ -41,11 +35,11 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   const std::wstring wide = WidePath(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return ListingRead::Missing;
-  Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.h == INVALID_HANDLE_VALUE) return ListingRead::Unreadable;
+  kit::File file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return ListingRead::Unreadable;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.h, &size)) length = size.QuadPart;
+  if (GetFileSizeEx(file.get(), &size)) length = size.QuadPart;
 
   // Entries are as long as their lines: the file's length is room enough for the text.
   constexpr long long kReserveLimit = 1LL << 30;
@@ -57,7 +51,7 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   bool cut = false;
   std::vector<char> buf(1 << 20);
   DWORD got = 0;
-  while (ReadFile(file.h, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0) {
+  while (ReadFile(file.get(), buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0) {
     const char* p = buf.data();
     const char* const end = p + got;
     while (p < end) {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "settings/settings.h"
 
 namespace run::data {

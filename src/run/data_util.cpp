@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 
 namespace run::data {
@@ -56,15 +58,14 @@ long long FileSizeOf(const std::string& path) {
 }
 
 std::string ReadShared(const std::string& path) {
-  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
+  kit::File file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
   std::string content;
   char buf[65536];
   DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
-  CloseHandle(h);
+  while (ReadFile(file.get(), buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
   return content;
 }
 

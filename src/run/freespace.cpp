@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/check.h"
 #include "run/data_util.h"

@@ -2,7 +2,9 @@
 // with the zip, report and image of the same name; only after a complete backup.
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/check.h"
 #include "run/data_util.h"
@@ -19,9 +21,9 @@ struct Archive {
 std::vector<Archive> ListArchives(const std::string& folder) {
   std::vector<Archive> archives;
   WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileExW(data::WidePath(folder + "\\*.RAR").c_str(), FindExInfoBasic, &fd,
-                                 FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return archives;
+  kit::FindHandle find(FindFirstFileExW(data::WidePath(folder + "\\*.RAR").c_str(),
+                                        FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0));
+  if (!find) return archives;
   do {
     if (fd.dwFileAttributes &
         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
@@ -33,8 +35,7 @@ std::vector<Archive> ListArchives(const std::string& folder) {
     archives.push_back({kit::Narrow(fd.cFileName),
                         kit::DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
                                       st.wSecond, st.wDayOfWeek}});
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &fd));
   return archives;
 }
 

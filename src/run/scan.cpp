@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "reporting/reporting.h"
 #include "run/data_util.h"
@@ -66,7 +68,7 @@ class ListFile {
     buffer_.reserve(kChunk + 4096);
   }
   ~ListFile() { Close(); }
-  bool open() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool open() const { return static_cast<bool>(h_); }
   void Line(const std::string& path) {
     buffer_.append(1, '"').append(path).append("\"\r\n");
     if (buffer_.size() >= kChunk) Flush();
@@ -74,8 +76,7 @@ class ListFile {
   void Close() {
     if (!open()) return;
     Flush();
-    CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
+    h_.Reset();
   }
 
  private:
@@ -83,10 +84,10 @@ class ListFile {
   void Flush() {
     DWORD written = 0;
     if (!buffer_.empty())
-      WriteFile(h_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr);
+      WriteFile(h_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr);
     buffer_.clear();
   }
-  HANDLE h_;
+  kit::File h_;
   std::string buffer_;
 };
 

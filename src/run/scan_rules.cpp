@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 
 namespace run::data {
 

@@ -1,7 +1,8 @@
 // DIRECTORYRECURSE: the walk of one folder tree into the file list.
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "run/data_util.h"
 #include "run/scan.h"
 #include "run/scan_walk.h"
@@ -21,13 +22,6 @@ struct DepthScope {
   ~DepthScope() { --gDepth; }
 };
 
-struct FindHandle {
-  HANDLE h;
-  ~FindHandle() {
-    if (h != INVALID_HANDLE_VALUE) FindClose(h);
-  }
-};
-
 bool Hidden(const WIN32_FIND_DATAW& fd) {
   return fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
@@ -41,13 +35,13 @@ bool IsFolder(const WIN32_FIND_DATAW& fd) {
 template <class F>
 void List(const std::string& pattern, F&& each) {
   WIN32_FIND_DATAW fd;
-  FindHandle find{FindFirstFileExW(data::WidePath(pattern).c_str(), FindExInfoBasic, &fd,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)};
-  if (find.h == INVALID_HANDLE_VALUE) return;
+  kit::FindHandle find(FindFirstFileExW(data::WidePath(pattern).c_str(), FindExInfoBasic, &fd,
+                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) return;
   do {
     each(fd);
     if (gPump) gPump->Pump();
-  } while (FindNextFileW(find.h, &fd));
+  } while (FindNextFileW(find.get(), &fd));
 }
 
 // Names holding "TMP" (upper case only) and names without "." are never collected.

@@ -8,21 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/kit.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "run/data_util.h"
 
 namespace run {
 
 namespace {
-
-struct FileHandle {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  ~FileHandle() { Close(); }
-  void Close() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    h = INVALID_HANDLE_VALUE;
-  }
-};
 
 void Put16(std::string& out, uint32_t v) {
   out.push_back(static_cast<char>(v & 0xff));
@@ -177,13 +169,12 @@ bool Deflate(HANDLE in, HANDLE out, Entry& e) {
 
 bool ZipFile(const std::string& zipPath, const std::string& file) {
   const std::string source = kit::Trim(file);
-  FileHandle in;
-  in.h = CreateFileW(data::WidePath(source).c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (in.h == INVALID_HANDLE_VALUE) return false;
+  kit::File in(CreateFileW(data::WidePath(source).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in) return false;
   FILETIME written{};
-  GetFileTime(in.h, nullptr, nullptr, &written);
+  GetFileTime(in.get(), nullptr, nullptr, &written);
 
   Entry e;
   e.name = ZipName(source, e.utf8);
@@ -192,24 +183,25 @@ bool ZipFile(const std::string& zipPath, const std::string& file) {
 
   const std::string temp = zipPath + ".part";
   const std::wstring wideTemp = data::WidePath(temp);
-  FileHandle out;
-  out.h = CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out.h == INVALID_HANDLE_VALUE) return false;
+  kit::File out(CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out) return false;
 
-  bool ok = WriteAll(out.h, LocalHeader(e).data(), 30 + e.name.size()) && Deflate(in.h, out.h, e);
+  bool ok = WriteAll(out.get(), LocalHeader(e).data(), 30 + e.name.size()) &&
+            Deflate(in.get(), out.get(), e);
   if (ok) {
     std::string tail = CentralDirectory(e);
-    ok = WriteAll(out.h, tail.data(), tail.size());
+    ok = WriteAll(out.get(), tail.data(), tail.size());
   }
   if (ok) {
     // The sizes and the CRC are known only now: the local header is written again.
     std::string header = LocalHeader(e);
-    ok = SetFilePointerEx(out.h, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
-         WriteAll(out.h, header.data(), header.size());
+    ok = SetFilePointerEx(out.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
+         WriteAll(out.get(), header.data(), header.size());
   }
-  out.Close();
-  in.Close();
+  // Both closed before the move: the temporary file cannot be renamed while open.
+  out.Reset();
+  in.Reset();
   if (ok)
     ok = MoveFileExW(wideTemp.c_str(), data::WidePath(zipPath).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

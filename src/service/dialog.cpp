@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "kit/kit.h"
+#include "kit/dialogs.h"
+#include "kit/text.h"
+#include "kit/window.h"
 #include "service/service.h"
 #include "settings/settings.h"
 

@@ -2,10 +2,11 @@
 // through the two batch files of the program folder.
 #include <windows.h>
 
-#include <memory>
 #include <string>
 
-#include "kit/kit.h"
+#include "kit/dialogs.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "service/service.h"
 #include "settings/settings.h"
@@ -20,20 +21,17 @@ constexpr int64_t kToolLimitMs = 30000;
 
 constexpr const wchar_t* kServicesKey = L"SYSTEM\\CurrentControlSet\\Services\\";
 
-using ScHandle = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, decltype(&CloseServiceHandle)>;
-
-ScHandle OpenNamedService(DWORD access) {
-  ScHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT), CloseServiceHandle);
-  if (!manager) return ScHandle(nullptr, CloseServiceHandle);
-  return ScHandle(OpenServiceW(manager.get(), kit::Wide(kServiceName).c_str(), access),
-                  CloseServiceHandle);
+kit::ServiceHandle OpenNamedService(DWORD access) {
+  kit::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) return {};
+  return kit::ServiceHandle(OpenServiceW(manager.get(), kit::Wide(kServiceName).c_str(), access));
 }
 
 bool Registered() { return static_cast<bool>(OpenNamedService(SERVICE_QUERY_STATUS)); }
 
 // Gone, or marked for deletion: a running service is removed once it stops.
 bool Removed() {
-  ScHandle service = OpenNamedService(SERVICE_CHANGE_CONFIG);
+  kit::ServiceHandle service = OpenNamedService(SERVICE_CHANGE_CONFIG);
   if (!service) return GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST;
   if (ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
@@ -80,14 +78,17 @@ bool RunBatch(const std::string& file, const std::string& line) {
 // The service host's command line. False (after the box) when the key cannot be made.
 bool WriteApplication(const std::string& folder) {
   std::wstring key = std::wstring(kServicesKey) + kit::Wide(kServiceName) + L"\\Parameters";
-  HKEY h = nullptr;
-  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_SET_VALUE, nullptr, &h, nullptr);
-  if (rc == ERROR_SUCCESS) {
-    std::wstring value = kit::Wide(ApplicationValue(folder));
-    rc = RegSetValueExW(h, L"Application", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
+  LONG rc;
+  {
+    kit::RegKey h;
+    rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_SET_VALUE, nullptr, h.Receive(), nullptr);
+    if (rc == ERROR_SUCCESS) {
+      std::wstring value = kit::Wide(ApplicationValue(folder));
+      rc = RegSetValueExW(h.get(), L"Application", 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
   }
   if (rc == ERROR_SUCCESS) return true;
   kit::MsgStop("Ne mogu upisati vrijednost Application u registry:\r\nHKEY_LOCAL_MACHINE\\" +

@@ -107,6 +107,9 @@ struct ProgramState {
   std::string cServerSize;
   bool lBurnerReady = false;
   int nBurnerDevice = 0;
+  // START, AUTOSTART or HIDE: nobody watches, so this library's own boxes close by
+  // themselves. The program sets it from its command-line word.
+  bool lUnattended = false;
 };
 
 // The record and state the process holds from start to exit.

@@ -9,17 +9,27 @@
 #include "kit/msgbox.h"
 #include "kit/owned.h"
 #include "kit/text.h"
+#include "record.h"
 
 namespace settings {
 
 namespace {
+// Long enough to be read by someone who happens to look; the run goes on either way.
+constexpr unsigned kUnattendedBoxMs = 10000;
+}  // namespace
 
-bool FailCall(const char* name) {
-  kit::ShowBox(GetActiveWindow(), std::string("Error calling ") + name, "Attention", MB_OK);
+namespace detail {
+
+bool FailCall(const std::string& name) {
+  const std::string text = "Error calling " + name;
+  if (State().lUnattended)
+    kit::TimedBox(GetActiveWindow(), text, "Attention", MB_OK, kUnattendedBoxMs);
+  else
+    kit::ShowBox(GetActiveWindow(), text, "Attention", MB_OK);
   return false;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::string GETREGVAR(void* nKey, const std::string& cKey, const std::string& cValue,
                       const std::string& xDefault) {
@@ -68,21 +78,21 @@ bool ISADMIN() {
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) {
     token.Detach();  // a failed call leaves no handle to close
     if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) return true;
-    return FailCall("OpenProcessToken");
+    return detail::FailCall("OpenProcessToken");
   }
   DWORD size = 0;
   if (GetTokenInformation(token.get(), TokenGroups, nullptr, 0, &size) ||
       GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-    return FailCall("GetTokenInformation");
+    return detail::FailCall("GetTokenInformation");
   std::vector<BYTE> buffer(size, 0);
   if (!GetTokenInformation(token.get(), TokenGroups, buffer.data(), size, &size))
-    return FailCall("GetTokenInformation");
+    return detail::FailCall("GetTokenInformation");
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   kit::Sid admins;
   if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
                                 0, 0, 0, 0, admins.Receive())) {
     admins.Detach();
-    return FailCall("AllocateAndInitializeSid");
+    return detail::FailCall("AllocateAndInitializeSid");
   }
   const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
   for (DWORD i = 0; i < groups->GroupCount; ++i) {

@@ -14,4 +14,10 @@ std::string REGISTEREDNAME();
 // groups count); a failing call shows "Error calling ..." titled "Attention".
 bool ISADMIN();
 
+namespace detail {
+// ISADMIN's answer to a failing system call: the "Attention" box, timed when
+// State().lUnattended; false.
+bool FailCall(const std::string& name);
+}  // namespace detail
+
 }  // namespace settings

@@ -1,7 +1,7 @@
 // CHECKUPDATE: the server's version file and the offer.
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "settings/settings.h"
 #include "update/update.h"

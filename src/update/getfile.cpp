@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/dialogs.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "update/update.h"
 #include "update/winupd.h"
@@ -39,18 +41,18 @@ void GETFILEFROMINET(const std::string& host, int port, const std::string& path,
 
   std::wstring file = kit::Wide(localFile);
   DeleteFileW(file.c_str());
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  kit::File h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
     char code[16];
     std::snprintf(code, sizeof code, "%10lu", GetLastError());
     kit::MsgStop(std::string("Local file cannot be created:") + code, "Stop!");
     return;
   }
   DWORD written = 0;
-  bool ok = WriteFile(h, body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
+  bool ok = WriteFile(h.get(), body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
             written == body.size();
-  CloseHandle(h);
+  h.Reset();
   // A file that could not be written whole is no download: the checks must not see a part.
   if (!ok) DeleteFileW(file.c_str());
   detail::Status("Zatvaram vezu ...");

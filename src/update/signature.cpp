@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "kit/kit.h"
 #include "update/update.h"
 #include "update/winupd.h"
 

@@ -1,7 +1,8 @@
 // STARTUPDATE: the download, its two checks and the hand-over to updbck.bat.
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/text.h"
+#include "kit/window.h"
 #include "mail/mail.h"
 #include "reporting/reporting.h"
 #include "settings/settings.h"

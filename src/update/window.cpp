@@ -3,7 +3,9 @@
 
 #include <utility>
 
-#include "kit/kit.h"
+#include "kit/dialogs.h"
+#include "kit/events.h"
+#include "kit/window.h"
 #include "reporting/reporting.h"
 #include "settings/settings.h"
 #include "update/update.h"

@@ -5,6 +5,8 @@
 
 #include <shlobj.h>
 
+#include <utility>
+
 #include "app/app.h"
 #include "kit/kit.h"
 #include "kit/window.h"
@@ -204,6 +206,23 @@ TEST_F(StoreTest, ScheduledTimeCheck) {
   kit::SetText(W, "Text11", "7");
   app::SATIOK();
   EXPECT_EQ(kit::GetText(W, "Text11"), "7");
+}
+
+// The load at start-up checks the stored time: in the modes nobody watches its box must
+// close by itself.
+TEST_F(StoreTest, WrongStoredTimeIsToldWithoutWaitingWhenNobodyWatches) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "MSGBOX"}, {"START", "TIMED"}, {"AUTOSTART", "TIMED"}, {"HIDE", "TIMED"}};
+  WriteIni("AutoBackup=D\r\nSati=25\r\nMinute=10\r\n");
+  for (const auto& [mode, kind] : cases) {
+    app::SetRunMode(mode);
+    size_t before = boxes.boxes().size();
+    app::GETPARAM(false, "");
+    ASSERT_EQ(boxes.boxes().size(), before + 1) << mode;
+    EXPECT_EQ(boxes.boxes().back().kind, kind) << mode;
+    EXPECT_EQ(boxes.boxes().back().text, "Krivo upisani sati:25") << mode;
+  }
+  app::SetRunMode("");
 }
 
 TEST_F(StoreTest, SaveButtonRules) {

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -561,6 +562,57 @@ TEST_F(Win1Test, HelpFileCheck) {
   EXPECT_EQ(boxes.boxes()[1].kind, "EXCLAMATION");
   EXPECT_EQ(boxes.boxes()[1].title, "Alert");
   EXPECT_EQ(boxes.boxes()[1].text, "Error opening of help file. Error: 32");
+}
+
+// START and AUTOSTART define Win1 with the help check; with nobody at the screen its
+// warning must close by itself. HIDE never checks, but the mode counts the same.
+TEST_F(Win1Test, HelpWarningsCloseByThemselvesInTheModesNobodyWatches) {
+  struct Case {
+    const char* mode;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"", "EXCLAMATION"}, {"START", "TIMED"}, {"AUTOSTART", "TIMED"}, {"HIDE", "TIMED"}};
+  const std::wstring help = kit::Wide(dir / "kdxbackup.chm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    app::SetRunMode(c.mode);
+    BoxRecorder seen;
+    EXPECT_FALSE(app::CheckHelpFile());
+    testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF");
+    HANDLE locked = CreateFileW(help.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_FALSE(app::CheckHelpFile());
+    CloseHandle(locked);
+    DeleteFileW(help.c_str());
+    ASSERT_EQ(seen.boxes().size(), 2u);
+    for (const kit::BoxRequest& box : seen.boxes()) {
+      EXPECT_EQ(box.kind, c.kind) << box.title;
+      EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
+      if (std::string(c.kind) == "TIMED") EXPECT_GT(box.milliseconds, 0u);
+    }
+    EXPECT_EQ(seen.boxes()[0].title, "Warning");
+    EXPECT_EQ(seen.boxes()[1].title, "Alert");
+  }
+  app::SetRunMode("");
+}
+
+TEST_F(Win1Test, StartModeDefinesWin1WithoutAWaitingBox) {
+  app::SetRunMode("START");
+  Define("START");
+  app::SetRunMode("");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "TIMED");
+  EXPECT_EQ(boxes.boxes()[0].text, "Help file " + dir.path() + "\\kdxbackup.chm is not found!");
+}
+
+// The settings library's own boxes follow the mode through this flag.
+TEST(RunMode, TellsTheSettingsWhetherAnybodyWatches) {
+  const std::pair<const char*, bool> cases[] = {
+      {"START", true}, {"AUTOSTART", true}, {"HIDE", true}, {"", false}};
+  for (const auto& [mode, unattended] : cases) {
+    app::SetRunMode(mode);
+    EXPECT_EQ(settings::State().lUnattended, unattended) << mode;
+  }
 }
 
 // ---------------------------------------------------------------- pictures of the pages

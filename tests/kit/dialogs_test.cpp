@@ -178,6 +178,17 @@ TEST(KitHelp, MissingOrLockedHelpFileIsReportedAndNotSet) {
   EXPECT_EQ(boxes.boxes()[1].text, "Error opening of help file. Error: 32");
 }
 
+TEST(KitHelp, WarningWithATimeClosesByItself) {
+  testsupport::TempDir dir;
+  testsupport::BoxRecorder boxes;
+  EXPECT_FALSE(kit::SetHelpFile(dir / "kdxbackup.chm", 1500));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "TIMED");
+  EXPECT_EQ(boxes.boxes()[0].milliseconds, 1500u);
+  EXPECT_EQ(boxes.boxes()[0].title, "Warning");
+  EXPECT_EQ(boxes.boxes()[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
+}
+
 }  // namespace
 
 // The program keeps its texts in Windows-1250: a chosen name it cannot hold would become

@@ -179,8 +179,8 @@ TEST_F(ServiceControl, StartAndStopAreRequestsThatTheServiceCarriesOut) {
 
   ASSERT_TRUE(service::STOPSERVICE(name));
   // The host holds Stop Pending for a while: the stop did not wait for Stopped, and the
-  // pending state counts as not running.
-  ASSERT_EQ(svc().State(), static_cast<DWORD>(SERVICE_STOP_PENDING));
+  // pending state counts as not running. The host takes the request up a moment later.
+  ASSERT_TRUE(svc().WaitFor(SERVICE_STOP_PENDING));
   EXPECT_FALSE(service::ISRUNNING(name));
   EXPECT_TRUE(service::STOPSERVICE(name));
   // A start while the stop is pending is refused.

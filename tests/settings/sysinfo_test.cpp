@@ -53,6 +53,25 @@ TEST(REGISTEREDNAME, FollowsTheOsVariable) {
   _putenv("OS=Windows_NT");
 }
 
+// The run's mail system lines ask ISADMIN in START mode too: its failure box must not wait
+// for a click there.
+TEST(ISADMIN, FailureBoxClosesByItselfWhenNobodyWatches) {
+  for (bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended);
+    State().lUnattended = unattended;
+    testsupport::BoxRecorder boxes;
+    EXPECT_FALSE(detail::FailCall("OpenProcessToken"));
+    State().lUnattended = false;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    const kit::BoxRequest& box = boxes.boxes()[0];
+    EXPECT_EQ(box.kind, unattended ? "TIMED" : "MSGBOX");
+    EXPECT_EQ(box.title, "Attention");
+    EXPECT_EQ(box.text, "Error calling OpenProcessToken");
+    EXPECT_EQ(box.flags & MB_TYPEMASK, static_cast<unsigned>(MB_OK));
+    if (unattended) EXPECT_GT(box.milliseconds, 0u);
+  }
+}
+
 TEST(ISADMIN, AdministratorsGroupWithoutABox) {
   testsupport::BoxRecorder boxes;
   // Wine's token carries the built-in Administrators group.
