@@ -6,6 +6,7 @@
 #include "kit/text.h"
 #include "kit/window.h"
 #include "reporting/reporting.h"
+#include "run/run.h"
 #include "service/service.h"
 #include "settings/settings.h"
 
@@ -65,6 +66,11 @@ int MAIN(const std::vector<std::string>& args) {
     return 0;
   }
   SetRunMode(word);
+
+  // The run calls back into the settings store and the scheduler switches; the Start
+  // button, the tick and a START load launch it.
+  run::BindApp({[](bool lSave) { GETPARAM(lSave); }, ZAUSTAVI, POKRENI});
+  BindRunLauncher([](const std::string& mode) { run::KRENI(mode); });
 
   Log("Generiram glavni prozor");
   if (!DefineWin1(word)) {

@@ -68,7 +68,7 @@ std::vector<kit::MenuItemDef> TrayMenu() {
       {"Pokreni automatski backup", [] { POKRENI(); }, "Pokreni"},
       {"Zaustavi automatski backup", [] { ZAUSTAVI(); }, "Zaustavi"},
       {"", {}, ""},
-      {"Izlaz iz programa", [] { kit::Release(win1::kWindow); }, "Izlaz"},
+      {"Izlaz iz programa", [] { IZLAZIZPROGRAMA(); }, "Izlaz"},
   };
 }
 
@@ -149,6 +149,7 @@ bool DefineWin1(const std::string& cMode) {
   }
   w.onInit = [cMode] { GETPARAM(false, cMode); };
   w.onRelease = [cMode] { IZLAZ(cMode); };
+  w.onClose = [] { IZLAZIZPROGRAMA(); };
   // Saves as the exit does, without its question: nobody answers a box at log-off.
   w.onEndSession = [] { GETPARAM(true); };
   w.onMinimize = [] { PROCESSNOTIFY(); };

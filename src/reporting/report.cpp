@@ -66,7 +66,10 @@ void HTML_CLOSE(int handle) {
   if (h == INVALID_HANDLE_VALUE) return;
   kit::File closing(h);  // closed as it goes out of scope
   OpenReports().erase(handle);
+  if (HTMARCH == handle) HTMARCH = 0;
 }
+
+bool HTML_ISOPEN(int handle) { return Find(handle) != INVALID_HANDLE_VALUE; }
 
 void HTML_END(int handle) {
   Write(handle, "</BODY></HTML>");

@@ -27,6 +27,12 @@ struct RunInputs {
   std::string excludedFolders;       // text20
   bool yearRule = false;             // check2
   int yearCount = 0;                 // position of combo1 (0 = none selected)
+  std::string postRun;                // Textpokreni
+  bool sendMail = false;              // check3
+  bool mailOnlyOnError = false;       // check14
+  std::string clientNumber;           // Txtm5
+  std::string discDevice;             // the chosen item of combo2
+  std::string burnDays, runDays;      // DaniSnimi, DaniPokreni, read from Backup.ini
   settings::BackupSettings settings; // the record after the launcher's save
 };
 
