@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "com.h"
 #include "msgbox.h"
 #include "text.h"
 
@@ -22,20 +23,6 @@ constexpr unsigned kBoxFlags = MB_SYSTEMMODAL | MB_TOPMOST;
 int Box(const std::string& text, const std::string& title, unsigned flags) {
   return ShowBox(GetActiveWindow(), text, title, flags | kBoxFlags);
 }
-
-// COM for the dialogs' shell objects, for the length of one call.
-class ComScope {
- public:
-  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~ComScope() {
-    if (ok_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool ok_;
-};
 
 struct FolderState {
   std::wstring start;
@@ -86,7 +73,7 @@ std::string BrowseForFolder(const FolderDialogDef& def) {
     BoxRequest request{"FOLDER", def.caption, def.instruction, 0, 0, def.startFolder};
     return Respond(request).path;
   }
-  ComScope com;
+  com::EnsureOle();
   FolderState state{Wide(def.startFolder), def.newStyle ? L"" : Wide(def.caption),
                     def.statusText && !def.newStyle};
   std::wstring instruction = Wide(def.instruction);
