@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "kit/kit.h"
 #include "kit/window.h"
+#include "media/media.h"
 #include "settings/settings.h"
 
 namespace app {
@@ -40,8 +41,12 @@ void CollectControls(settings::BackupSettings& s) {
   s.Minute = kit::Trim(kit::GetText(kWin, "Text12"));
   s.Pokreni = kit::Trim(kit::GetText(kWin, "Textpokreni"));
 
-  settings::State().nBurnerDevice = kit::GetPosition(kWin, "combo2");
-  s.CDR = std::to_string(settings::State().nBurnerDevice);
+  // An empty device list (the control is not loaded: no mcdbx.ocx, not registered) or a
+  // stored position beyond it chooses nothing: the save keeps the choice the file holds.
+  if (int chosen = kit::GetPosition(kWin, "combo2"); chosen > 0) {
+    settings::State().nBurnerDevice = chosen;
+    s.CDR = std::to_string(chosen);
+  }
 
   s.Mailserver = kit::Trim(kit::GetText(kWin, "txtMailServer"));
   s.MailPort = kit::Trim(kit::GetText(kWin, "txtMailPort"));
@@ -135,7 +140,9 @@ void GETPARAM(bool lSave, const std::string& cMode) {
   AUTOBACKUP();
   SATIOK();
 
+  if (!lSave) media::POKAZICDR();
   if (cMode == "START") LaunchRun("START");
+  media::SNIMITABVIDLJIV(kit::GetChecked(kWin, "check10"));
   POKAZISPREMI2(false);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/dialogs.h"
 #include "kit/kit.h"
 #include "kit/window.h"
+#include "media/media.h"
 #include "reporting/reporting.h"
 #include "service/service.h"
 #include "settings/settings.h"
@@ -59,6 +60,7 @@ int MAIN(const std::vector<std::string>& args) {
     return 0;
   }
   SetRunMode(word);
+  media::SetUnattended(!word.empty());
 
   Log("Generiram glavni prozor");
   if (!DefineWin1(word)) return 0;

@@ -21,6 +21,7 @@ class Arg {
  public:
   Arg(std::wstring_view text) : kind_(VT_BSTR), text_(text) {}
   Arg(const wchar_t* text) : kind_(VT_BSTR), text_(text) {}
+  Arg(const std::wstring& text) : kind_(VT_BSTR), text_(text) {}
   Arg(int number) : kind_(VT_I4), number_(number) {}
   Arg(long number) : kind_(VT_I4), number_(number) {}
   Arg(bool value) : kind_(VT_BOOL), number_(value ? 1 : 0) {}
