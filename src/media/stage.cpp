@@ -179,6 +179,12 @@ class StageRun {
   // written change for the stall limit it is asked to stop, and when it has not stopped
   // within the abort limit after any request to stop, the stage gives up on it.
   void Poll(bool image) {
+    if (running_.abortAsked) {
+      // Cancelled while the stage was still preparing: the control had nothing to stop
+      // then, so the request goes to the operation that has just started.
+      burner_.ABORTOPERATION();
+      running_.abortAt = kit::ElapsedMs();
+    }
     double lastBlocks = -1;
     int64_t lastChange = kit::ElapsedMs();
     kit::WaitEnd end = kit::WaitUntil([&] {

@@ -158,6 +158,13 @@ TEST_F(PageTest, MissingControlFile) {
 }
 
 TEST_F(PageTest, UnregisteredControlAsksOnlyWhenSomebodyCanAnswer) {
+  // Other tests of the prefix register the stand-in: taken out of the registry here, as
+  // regsvr32 /u does (the tests that need it register it again).
+  if (HMODULE ocx = LoadLibraryW(kit::Wide(testsupport::ProgramFolder() + "\\mcdbx.ocx").c_str())) {
+    auto unregister = reinterpret_cast<HRESULT(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(ocx, "DllUnregisterServer")));
+    if (unregister) unregister();
+  }
   // A file of that name that was never registered.
   testsupport::WriteFile(dir / "mcdbx.ocx", "MZ");
   const std::string question = "Kontrola MCDBX.OCX nije registrirana.\r\n\r\nŽeliš li sada "
