@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 constexpr const char* kWindow = "winabout";
-constexpr const char* kMakerLine = "Izrada: KDX d.o.o., Ilica 1, 10000 Zagreb";
+constexpr const char* kMakerLine = "Izrada: Primjer Softver (izmišljena tvrtka, example.com)";
 constexpr const char* kWebText = "www.example.com";
 constexpr const char* kWebAddress = "https://www.example.com/";
 constexpr const char* kMail = "podrska@example.com";

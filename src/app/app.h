@@ -55,6 +55,9 @@ void POKRENI();
 void PROCESSNOTIFY();
 void POKAZI();
 void IZLAZ(const std::string& cMode);
+// "Izlaz iz programa" and the close box: releases Win1, or, while a run lasts, says in a
+// box that closes itself that the program can end after the run.
+void IZLAZIZPROGRAMA();
 
 // ---- week-day dialogs ----
 void BIRAJDANE();

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "media/media.h"
 #include "settings/settings.h"

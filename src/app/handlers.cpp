@@ -3,8 +3,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "kit/kit.h"
+#include "app/win1_parts.h"
 #include "kit/dialogs.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "settings/settings.h"
 
@@ -47,21 +48,21 @@ void CheckTimeBox(const char* control, double maximum, const char* message) {
   if (value < 0 || value > maximum) kit::MsgBox(message + now);
 }
 
-// Explorer gets the folder as one quoted argument: no character of a path can add a switch.
-std::string ExplorerArgument(const std::string& path) {
-  std::string clean;
-  for (char c : path) {
-    if (c != '"') clean.push_back(c);
-  }
-  return clean.empty() ? std::string() : "\"" + clean + "\"";
-}
-
 std::string SelectedRowText() {
   int row = kit::GetPosition(kWin, "grid2");
   return row > 0 ? kit::GetCell(kWin, "grid2", row, 1) : std::string();
 }
 
 }  // namespace
+
+// Explorer gets the folder as one quoted argument: no character of a path can add a switch.
+std::string win1::ExplorerArgument(const std::string& path) {
+  std::string clean;
+  for (char c : path) {
+    if (c != '"') clean.push_back(c);
+  }
+  return clean.empty() ? std::string() : "\"" + clean + "\"";
+}
 
 void POKAZISPREMI2(bool lEnable) {
   EnableAll({"butspremi3", "butspremi2", "butspremi1"}, lEnable);
@@ -117,7 +118,7 @@ void IZBACIDIR() {
   if (row > 0) kit::DeleteRow(kWin, "grid2", row);
 }
 
-void SHOWDIR() { kit::ShellOpen("open", "explorer.exe", ExplorerArgument(SelectedRowText())); }
+void SHOWDIR() { kit::ShellOpen("open", "explorer.exe", win1::ExplorerArgument(SelectedRowText())); }
 
 void TAKEDROP(const std::vector<std::string>& aFiles) {
   for (const std::string& path : aFiles) kit::AddRow(kWin, "grid2", {path});
@@ -147,7 +148,7 @@ void DAJFAJL() {
 }
 
 void OTVORIODREDISTE() {
-  kit::ShellOpen("open", "explorer.exe", ExplorerArgument(kit::Trim(kit::GetText(kWin, "T_gdje"))));
+  kit::ShellOpen("open", "explorer.exe", win1::ExplorerArgument(kit::Trim(kit::GetText(kWin, "T_gdje"))));
 }
 
 }  // namespace app

@@ -3,10 +3,11 @@
 
 #include "app/app.h"
 #include "kit/dialogs.h"
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "media/media.h"
 #include "reporting/reporting.h"
+#include "run/run.h"
 #include "service/service.h"
 #include "settings/settings.h"
 
@@ -61,6 +62,11 @@ int MAIN(const std::vector<std::string>& args) {
   }
   SetRunMode(word);
   media::SetUnattended(!word.empty());
+
+  // The run calls back into the settings store and the scheduler switches; the Start
+  // button, the tick and a START load launch it.
+  run::BindApp({[](bool lSave) { GETPARAM(lSave); }, ZAUSTAVI, POKRENI});
+  BindRunLauncher([](const std::string& mode) { run::KRENI(mode); });
 
   Log("Generiram glavni prozor");
   if (!DefineWin1(word)) return 0;

@@ -6,6 +6,8 @@
 #include "kit/clock.h"
 #include "kit/dialogs.h"
 #include "kit/window.h"
+#include "reporting/msgt.h"
+#include "run/run.h"
 #include "service/service.h"
 #include "settings/record.h"
 
@@ -47,6 +49,8 @@ bool LaunchRun(const std::string& mode) {
 }
 
 void TASKER(const std::string& cMode) {
+  // A tick that a box or a wait of a run lets through never starts a second run.
+  if (run::RunActive()) return;
   if (settings::Settings().AutoBackup != "D") return;
   // The boxes are read as they stand: an hour not yet padded ("4") never matches "04".
   std::string set = Trimmed(kit::GetText(kMain, "Text11")) + ":" +
@@ -73,6 +77,8 @@ void POKRENI() {
 }
 
 void PROCESSNOTIFY() {
+  // While a run lasts the settings are the run's and its window stays where it is.
+  if (run::RunActive()) return;
   GETPARAM(true);
   settings::ProgramState& state = settings::State();
   if (!state.lHiddenInTray) {
@@ -91,6 +97,17 @@ void POKAZI() {
   settings::State().lHiddenInTray = false;
   kit::Restore(kMain);
   kit::Show(kMain);
+}
+
+void IZLAZIZPROGRAMA() {
+  // Releasing Win1 would take win2 away under the running backup: the program ends only
+  // when asked again after the run. The box closes itself, as every box during a run does.
+  if (run::RunActive()) {
+    reporting::MSGT(10, "Backup je u tijeku.\r\n\r\nProgram se može zatvoriti kad backup završi.",
+                    "KDX Backup", "INFO");
+    return;
+  }
+  kit::Release(kMain);
 }
 
 void IZLAZ(const std::string& cMode) {

@@ -56,7 +56,7 @@ std::vector<kit::HotKeyDef> HotKeys(bool hide) {
   }
   keys.push_back({0, VK_F9, {}});
   keys.push_back({0, VK_F8, [] { kit::ShellOpen("open", "services.msc"); }});
-  keys.push_back({0, VK_F5, [] { kit::ShellOpen("open", "explorer.exe", settings::ProgramFolder()); }});
+  keys.push_back({0, VK_F5, [] { kit::ShellOpen("open", "explorer.exe", win1::ExplorerArgument(settings::ProgramFolder())); }});
   return keys;
 }
 
@@ -67,7 +67,7 @@ std::vector<kit::MenuItemDef> TrayMenu() {
       {"Pokreni automatski backup", [] { POKRENI(); }, "Pokreni"},
       {"Zaustavi automatski backup", [] { ZAUSTAVI(); }, "Zaustavi"},
       {"", {}, ""},
-      {"Izlaz iz programa", [] { kit::Release(win1::kWindow); }, "Izlaz"},
+      {"Izlaz iz programa", [] { IZLAZIZPROGRAMA(); }, "Izlaz"},
   };
 }
 
@@ -144,6 +144,7 @@ bool DefineWin1(const std::string& cMode) {
   }
   w.onInit = [cMode] { GETPARAM(false, cMode); };
   w.onRelease = [cMode] { IZLAZ(cMode); };
+  w.onClose = [] { IZLAZIZPROGRAMA(); };
   w.onMinimize = [] { PROCESSNOTIFY(); };
   w.onDropFiles = [](const std::vector<std::string>& files) { TAKEDROP(files); };
   w.hotKeys = HotKeys(hide);

@@ -20,7 +20,11 @@ kit::Action Edited();
 // `first`, then the Save buttons come on.
 kit::Action ThenEdited(void (*first)());
 
-// The pages of Tab_1, appended in table order.
+// A folder as Explorer's one argument: quoted, its own double quotes removed, so no
+// character of a path can add a switch or a second folder. "" stays "".
+std::string ExplorerArgument(const std::string& path);
+
+// The pages of Tab_1, appended in the order their controls are created (the Tab order).
 void AddFilesPage(std::vector<kit::ControlDef>& controls);
 void AddOptionsPage(std::vector<kit::ControlDef>& controls, const std::string& runDaysCaption);
 void AddMailPage(std::vector<kit::ControlDef>& controls);

@@ -3,8 +3,10 @@
 #include <shellapi.h>
 
 #include "app/app.h"
+#include "kit/clock.h"
 #include "kit/com.h"
-#include "kit/kit.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // OLE once, on the window thread, before any window or COM object: the shell dialogs,
@@ -13,9 +15,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Tests of the whole program hand it a clock of their own through the environment.
   kit::UseClockFromEnvironment();
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  kit::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> args;
-  for (int i = 1; argv && i < count; ++i) args.push_back(kit::Narrow(argv[i]));
-  if (argv) LocalFree(argv);
+  for (int i = 1; argv && i < count; ++i) args.push_back(kit::Narrow(argv.get()[i]));
   return app::MAIN(args);
 }

@@ -12,6 +12,7 @@
 
 #include "com.h"
 #include "msgbox.h"
+#include "owned.h"
 #include "text.h"
 
 namespace kit {
@@ -151,15 +152,14 @@ bool SetHelpFile(const std::string& path) {
     MsgExclamation("Help file " + path + " is not found!", "Warning");
     return false;
   }
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  File h(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
     char number[16];
     std::snprintf(number, sizeof number, "%2lu", GetLastError());
     MsgExclamation(std::string("Error opening of help file. Error: ") + number, "Alert");
     return false;
   }
-  CloseHandle(h);
   gHelpFile = path;
   return true;
 }

@@ -1,6 +1,5 @@
-// Named windows and controls over raw Win32. A window definition reads like the tables it
-// comes from: one ControlDef per control, in order, with its place, size, first state and
-// actions. Windows and controls are found by (window name, control name) without regard to
+// Named windows and controls over raw Win32. A window definition is a list: one ControlDef
+// per control, in creation (Tab) order, with its place, size, first state and actions. Windows and controls are found by (window name, control name) without regard to
 // case. Names are Windows-1250 text, as every other text of the program.
 #pragma once
 #include <functional>

@@ -1,5 +1,5 @@
 // The result notice to the monitoring server.
-#include "kit/kit.h"
+#include "kit/events.h"
 #include "mail/mail.h"
 #include "mail/net.h"
 #include "reporting/reporting.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 
 namespace mail {

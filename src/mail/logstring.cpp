@@ -1,7 +1,7 @@
 // The HTML page that is the body of every mail: title bar, date line, status line.
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
 #include "mail/mail.h"
 #include "settings/settings.h"
 

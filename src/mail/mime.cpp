@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 #include "mail/smtp.h"
 
 namespace mail {
@@ -60,14 +62,13 @@ std::string Base64Lines(const std::string& bytes) {
 }
 
 std::string ReadWhole(const std::string& path) {
-  HANDLE h = CreateFileW(kit::Wide(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
+  kit::File h(CreateFileW(kit::Wide(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!h) return {};
   std::string out;
   char buf[65536];
   DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(h);
+  while (ReadFile(h.get(), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
   return out;
 }
 

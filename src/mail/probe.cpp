@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/events.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "mail/net.h"
 #include "reporting/reporting.h"
@@ -43,7 +45,7 @@ bool ISINTERNET(const DayReport& report) {
       return true;
     }
   }
-  if (reporting::HTMARCH > 0) {
+  if (reporting::HTML_ISOPEN(reporting::HTMARCH)) {
     // The run's own report: it stays open, the run goes on writing and ends it.
     WriteNote(reporting::HTMARCH);
   } else {

@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "kit/kit.h"
+#include "kit/msgbox.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "mail/smtp.h"
 #include "reporting/reporting.h"

@@ -4,8 +4,6 @@
 
 #include <cctype>
 
-#include "kit/kit.h"
-
 namespace mail {
 
 namespace {

@@ -4,27 +4,18 @@
 
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 namespace reporting {
 
 namespace {
 
-struct File {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  explicit File(HANDLE handle) : h(handle) {}
-  File(const File&) = delete;
-  ~File() { Close(); }
-  void Close() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    h = INVALID_HANDLE_VALUE;
-  }
-  bool Ok() const { return h != INVALID_HANDLE_VALUE; }
-  void Write(const std::string& bytes) const {
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  }
-};
+void Write(const kit::File& file, const std::string& bytes) {
+  DWORD written = 0;
+  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -59,23 +50,23 @@ void LOGFILE(const std::string& file, const std::vector<std::string>& fields) {
   line += "\r\n";
 
   std::wstring path = kit::Wide(file);
-  if (!Exists(path)) File(OpenShared(path, CREATE_NEW));
+  if (!Exists(path)) kit::File(OpenShared(path, CREATE_NEW));
 
-  File log(OpenShared(path, OPEN_EXISTING));
-  if (!log.Ok()) return;
+  kit::File log(OpenShared(path, OPEN_EXISTING));
+  if (!log) return;
   LARGE_INTEGER size{};
-  SetFilePointerEx(log.h, LARGE_INTEGER{}, &size, FILE_END);
+  SetFilePointerEx(log.get(), LARGE_INTEGER{}, &size, FILE_END);
   if (size.QuadPart > kLogLimit) {
-    log.Close();
+    log.Reset();
     std::wstring old = OldName(path);
     if (Exists(old)) DeleteFileW(old.c_str());
     MoveFileW(path.c_str(), old.c_str());
     if (Exists(path)) return;  // rename failed: this entry is lost, the next call retries
-    log.h = OpenShared(path, CREATE_NEW);
-    if (!log.Ok()) return;
-    log.Write(std::string(kRolloverNote) + "\r\n");
+    log.Reset(OpenShared(path, CREATE_NEW));
+    if (!log) return;
+    Write(log, std::string(kRolloverNote) + "\r\n");
   }
-  log.Write(line);
+  Write(log, line);
 }
 
 }  // namespace reporting

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/msgbox.h"
+#include "kit/text.h"
 
 namespace reporting {
 

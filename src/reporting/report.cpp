@@ -4,7 +4,8 @@
 
 #include <map>
 
-#include "kit/kit.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 namespace reporting {
 
@@ -63,9 +64,12 @@ void HTML_LINE(int handle) { Write(handle, "<HR>\r\n"); }
 void HTML_CLOSE(int handle) {
   HANDLE h = Find(handle);
   if (h == INVALID_HANDLE_VALUE) return;
-  CloseHandle(h);
+  kit::File closing(h);  // closed as it goes out of scope
   OpenReports().erase(handle);
+  if (HTMARCH == handle) HTMARCH = 0;
 }
+
+bool HTML_ISOPEN(int handle) { return Find(handle) != INVALID_HANDLE_VALUE; }
 
 void HTML_END(int handle) {
   Write(handle, "</BODY></HTML>");

@@ -4,7 +4,9 @@
 
 namespace reporting {
 
-// The day's open report of the current run; 0 or less means none is open.
+// The day's open report of the current run; 0 or less means none is open. Ending or
+// closing the report it names sets it back to 0, and a closed report's number is never
+// handed out again, so no number ever names a report that is no longer open.
 extern int HTMARCH;
 
 // Creates (or empties) the report and writes its head; the handle, or -1.
@@ -17,6 +19,8 @@ void HTML_LINE(int handle);
 void HTML_END(int handle);
 // Closes the handle without writing the end (a report reopened to add a note).
 void HTML_CLOSE(int handle);
+// True while the handle names an open report.
+bool HTML_ISOPEN(int handle);
 
 // Tree blocks, written to HTMARCH.
 void ZAGTREE(const std::string& caption);

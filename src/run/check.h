@@ -21,4 +21,8 @@ void FreeSpaceLines(const RunValues& v);
 // the mail text.
 void RotateOldBackups(const RunInputs& in, RunValues& v);
 
+// The Windows version record of the mail's system lines (v.osName, v.osServicePack,
+// v.osBuild), taken at the start of the run; CheckStage takes it itself when it is empty.
+void TakeWindowsVersion(RunValues& v);
+
 }  // namespace run

@@ -27,6 +27,12 @@ struct RunInputs {
   std::string excludedFolders;       // text20
   bool yearRule = false;             // check2
   int yearCount = 0;                 // position of combo1 (0 = none selected)
+  std::string postRun;                // Textpokreni
+  bool sendMail = false;              // check3
+  bool mailOnlyOnError = false;       // check14
+  std::string clientNumber;           // Txtm5
+  std::string discDevice;             // the chosen item of combo2
+  std::string burnDays, runDays;      // DaniSnimi, DaniPokreni, read from Backup.ini
   settings::BackupSettings settings; // the record after the launcher's save
 };
 
@@ -45,6 +51,10 @@ struct RunValues {
   long long nIncludedCount = 0;
   bool deviceReady = false;
   std::string mailText;  // extraHtml of the report mail
+  long long missingCount = 0;  // selected files the archive check did not find
+  // The Windows version record taken at the start of the run (mail's system lines); the
+  // check takes the current one when these are empty.
+  std::string osName, osServicePack, osBuild;
 };
 
 // The progress window's surface: lab1..lab4, the bar, the disc stage's cancel button.

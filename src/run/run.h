@@ -23,4 +23,11 @@ void KRENI(const std::string& cMode = "");
 // and the exit respect it).
 bool RunActive();
 
+// The power-off's seam: when set, it is asked instead of Windows (flags, reason) and its
+// answer stands for Windows' acceptance. Without a hook the environment variable
+// BACKUP_TEST_POWEROFF ("accept" or "refuse") does the same for a whole process, noting
+// the call in backup.log; with neither, Windows is asked.
+using PowerOffHook = std::function<bool(unsigned flags, unsigned reason)>;
+void SetPowerOffHook(PowerOffHook hook);
+
 }  // namespace run

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kit/kit.h"
+#include "kit/clock.h"
+#include "kit/text.h"
 
 namespace settings {
 

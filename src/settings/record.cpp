@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/text.h"
 
 namespace settings {
 

@@ -1,8 +1,12 @@
 // The settings record, the program-wide state and where the program's own files lie.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "kit/clock.h"
 
 namespace settings {
 
@@ -55,14 +59,39 @@ const std::vector<SettingKey>& SettingKeys();
 std::string& FieldOf(BackupSettings& s, const SettingKey& key);
 const std::string& FieldOf(const BackupSettings& s, const SettingKey& key);
 
-// One file of the scan: full path, size, date, time, attributes and the include flag.
+// The include flag of a scanned file: one byte that reads and compares as "D" or "N".
+class YesNoFlag {
+ public:
+  YesNoFlag() = default;
+  YesNoFlag(bool yes) : yes_(yes) {}
+  YesNoFlag(std::string_view text) : yes_(text == "D") {}
+  YesNoFlag(const char* text) : YesNoFlag(std::string_view(text)) {}
+  bool yes() const { return yes_; }
+  const char* text() const { return yes_ ? "D" : "N"; }
+  operator std::string() const { return text(); }
+  friend bool operator==(YesNoFlag a, std::string_view b) { return b == a.text(); }
+  friend bool operator==(YesNoFlag a, YesNoFlag b) { return a.yes_ == b.yes_; }
+
+ private:
+  bool yes_ = true;
+};
+
+// One file of the scan: full path, size, last-write time, attributes and the include flag.
+// A run holds a million of these, so everything but the path is a number; the texts of
+// the directory listing come from the accessors.
 struct FileEntry {
   std::string path;
   long long size = 0;
-  std::string date;
-  std::string time;
-  std::string attributes;
-  std::string include = "D";
+  uint64_t lastWrite = 0;   // FILETIME of the last write (UTC) as one number
+  uint32_t attributes = 0;  // FILE_ATTRIBUTE_* bits
+  YesNoFlag include;        // "D" when made; the exclusion rules set "N"
+
+  // Local date and time of the last write.
+  kit::DateTime Modified() const;
+  std::string Date() const;  // "dd.mm.yy"
+  std::string Time() const;  // "hh:mm:ss"
+  // Attribute letters as a directory listing shows them ("R", "H", "S", "A" in that order).
+  std::string AttributeText() const;
 };
 
 // The program-wide state, set once at start.

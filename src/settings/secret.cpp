@@ -5,16 +5,16 @@
 
 #include <vector>
 
+#include "kit/owned.h"
 #include "settings/store.h"
 
 namespace settings {
 
 namespace {
+// A blob DPAPI hands out; its bytes are local memory, freed with the blob.
 struct LocalBlob {
   DATA_BLOB blob{};
-  ~LocalBlob() {
-    if (blob.pbData) LocalFree(blob.pbData);
-  }
+  ~LocalBlob() { kit::LocalMemory<BYTE> bytes(blob.pbData); }
 };
 }  // namespace
 

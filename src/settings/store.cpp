@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "kit/kit.h"
+#include "kit/msgbox.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 namespace settings {
 
@@ -28,17 +30,16 @@ std::string ValueFromProfile(const std::wstring& text) {
 // The file is opened once before it is written and once before it is read; a failure is
 // shown with the system's error number.
 bool OpenCheck(bool forWriting) {
-  HANDLE h = CreateFileW(kit::Wide(IniPath()).c_str(),
-                         forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         forWriting ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  kit::File h(CreateFileW(kit::Wide(IniPath()).c_str(),
+                          forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          forWriting ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
     DWORD error = GetLastError();
     kit::ShowBox(GetActiveWindow(), "Error opening a file INI. DOS ERROR: " + std::to_string(error),
                  "", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST);
     return false;
   }
-  CloseHandle(h);
   return true;
 }
 

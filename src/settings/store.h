@@ -10,7 +10,7 @@ namespace settings {
 std::string IniPath();
 bool IniExists();
 
-// Writes all 82 keys into section Main in table order, secrets protected. False (after the
+// Writes all 82 keys into section Main in the order a save writes them, secrets protected. False (after the
 // "Error opening a file INI" box) when the file cannot be opened.
 bool SaveSettingsFile(const BackupSettings& s);
 // Reads every key into its field (missing keys give ""), secrets back in plain text. When

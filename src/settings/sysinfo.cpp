@@ -6,32 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "kit/kit.h"
+#include "kit/msgbox.h"
+#include "kit/owned.h"
+#include "kit/text.h"
 
 namespace settings {
 
 namespace {
-
-struct RegKey {
-  HKEY key = nullptr;
-  ~RegKey() {
-    if (key) RegCloseKey(key);
-  }
-};
-
-struct TokenHandle {
-  HANDLE h = nullptr;
-  ~TokenHandle() {
-    if (h) CloseHandle(h);
-  }
-};
-
-struct SidHolder {
-  PSID sid = nullptr;
-  ~SidHolder() {
-    if (sid) FreeSid(sid);
-  }
-};
 
 bool FailCall(const char* name) {
   kit::ShowBox(GetActiveWindow(), std::string("Error calling ") + name, "Attention", MB_OK);
@@ -43,16 +24,16 @@ bool FailCall(const char* name) {
 std::string GETREGVAR(void* nKey, const std::string& cKey, const std::string& cValue,
                       const std::string& xDefault) {
   HKEY root = nKey ? static_cast<HKEY>(nKey) : HKEY_CURRENT_USER;
-  RegKey key;
+  kit::RegKey key;
   // Reading is all that follows, so read access serves standard users and administrators.
-  if (RegOpenKeyExW(root, kit::Wide(cKey).c_str(), 0, KEY_READ, &key.key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(root, kit::Wide(cKey).c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
     return xDefault;
   std::wstring name = kit::Wide(cValue);
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return xDefault;
   std::vector<BYTE> data(size + sizeof(wchar_t));
-  if (RegQueryValueExW(key.key, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
     return xDefault;
   switch (type) {
     case REG_SZ:
@@ -83,29 +64,29 @@ std::string REGISTEREDNAME() {
 }
 
 bool ISADMIN() {
-  TokenHandle token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token.h)) {
-    token.h = nullptr;
+  kit::Token token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) {
+    token.Detach();  // a failed call leaves no handle to close
     if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) return true;
     return FailCall("OpenProcessToken");
   }
   DWORD size = 0;
-  if (GetTokenInformation(token.h, TokenGroups, nullptr, 0, &size) ||
+  if (GetTokenInformation(token.get(), TokenGroups, nullptr, 0, &size) ||
       GetLastError() != ERROR_INSUFFICIENT_BUFFER)
     return FailCall("GetTokenInformation");
   std::vector<BYTE> buffer(size, 0);
-  if (!GetTokenInformation(token.h, TokenGroups, buffer.data(), size, &size))
+  if (!GetTokenInformation(token.get(), TokenGroups, buffer.data(), size, &size))
     return FailCall("GetTokenInformation");
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  SidHolder admins;
+  kit::Sid admins;
   if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
-                                0, 0, 0, 0, &admins.sid)) {
-    admins.sid = nullptr;
+                                0, 0, 0, 0, admins.Receive())) {
+    admins.Detach();
     return FailCall("AllocateAndInitializeSid");
   }
   const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
   for (DWORD i = 0; i < groups->GroupCount; ++i) {
-    if (EqualSid(groups->Groups[i].Sid, admins.sid)) return true;
+    if (EqualSid(groups->Groups[i].Sid, admins.get())) return true;
   }
   return false;
 }

@@ -191,7 +191,7 @@ TEST_F(DayDialogs, DialogsSitBesideTheMainWindow) {
 TEST(About, ShowsTheVersionAndClosesWithOk) {
   testwin1::Ensure();
   kit::Hide("Win1");  // opened from the tray while the main window is hidden there
-  std::string title, version, mail;
+  std::string title, version, maker, mail;
   RECT r{};
   bool saved = false;
   testsupport::BoxRecorder boxes;
@@ -201,6 +201,7 @@ TEST(About, ShowsTheVersionAndClosesWithOk) {
     SendMessageW(link, WM_LBUTTONUP, 0, 0);
     title = kit::GetTitle("winabout");
     version = kit::GetCaption("winabout", "lab1");
+    maker = kit::GetCaption("winabout", "lab2");
     mail = kit::GetCaption("winabout", "lab4");
     GetWindowRect(static_cast<HWND>(kit::Handle("winabout")), &r);
     saved = testwin1::SavePng("winabout", testwin1::ScreensFolder() + "\\about.png");
@@ -211,6 +212,10 @@ TEST(About, ShowsTheVersionAndClosesWithOk) {
   EXPECT_EQ(title, "O programu...");
   EXPECT_EQ(version, "Backup podataka V" + settings::State().cVersion);
   EXPECT_EQ(mail.rfind("e-mail: ", 0), 0u) << mail;
+  // A made-up maker, as made up as the example.com addresses: no street number, no postal
+  // code.
+  EXPECT_NE(maker.find("example.com"), std::string::npos) << maker;
+  EXPECT_EQ(maker.find_first_of("0123456789"), std::string::npos) << maker;
   EXPECT_EQ(r.right - r.left, 360);
   EXPECT_EQ(r.bottom - r.top, 240);
   RECT work{};

@@ -99,7 +99,7 @@ class Win1Test : public ::testing::Test {
   void WriteHelpFile() { testsupport::WriteFile(dir / "kdxbackup.chm", "ITSF"); }
 };
 
-// ---------------------------------------------------------------- controls as the tables say
+// ---------------------------------------------------------------- every control of the main window
 
 struct Expected {
   const char* name;
@@ -186,7 +186,7 @@ const Expected kControls[] = {
     {"labversion", ControlKind::Label, 0, "KDX Backup v1.83", 10, 400, 250, 24, false},
 };
 
-TEST_F(Win1Test, ControlsStandWhereTheTablesPutThem) {
+TEST_F(Win1Test, EveryControlHasItsPlaceSizeAndFirstState) {
   Define();
   for (const Expected& e : kControls) {
     SCOPED_TRACE(e.name);
@@ -212,7 +212,7 @@ TEST_F(Win1Test, ControlsStandWhereTheTablesPutThem) {
   }
 }
 
-TEST_F(Win1Test, EveryControlOfTheTablesIsDefined) {
+TEST_F(Win1Test, EveryControlOfTheMainWindowIsDefined) {
   Define();
   const char* names[] = {
       "img2", "img1", "Tab_1", "grid2", "Bt_trazidir1", "Bt_izbacidir1", "L_gdje", "T_gdje",
@@ -453,7 +453,7 @@ TEST_F(Win1Test, HotKeysOpenHelpServicesAndTheProgramFolder) {
   EXPECT_EQ(shell[1].title, "open services.msc");
   EXPECT_EQ(shell[1].text, "");
   EXPECT_EQ(shell[2].title, "open explorer.exe");
-  EXPECT_EQ(shell[2].text, dir.path());
+  EXPECT_EQ(shell[2].text, "\"" + dir.path() + "\"");  // one quoted argument
 }
 
 TEST_F(Win1Test, F1DoesNothingWithoutTheHelpFileAndHideHasNoF1) {

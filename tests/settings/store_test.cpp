@@ -35,7 +35,7 @@ std::vector<std::string> KeysInFile(const std::string& text) {
 
 }  // namespace
 
-TEST_F(StoreTest, FirstSaveWritesEveryKeyInTableOrder) {
+TEST_F(StoreTest, FirstSaveWritesEveryKeyInItsFixedOrder) {
   BackupSettings defaults;
   ASSERT_TRUE(SaveSettingsFile(defaults));
   std::string text = ReadFile(ini());

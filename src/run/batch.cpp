@@ -1,0 +1,100 @@
+// The packing and listing batches. No path, name pattern or password is part of their
+// text: the launcher hands them over in the environment of the command interpreter
+// (BCK_RAR the archiver's folder, BCK_ARC the archive, BCK_PW the password) and the batch
+// runs in the program folder, so the work files need no path either. A value expanded
+// inside double quotes is one argument, and the interpreter does not parse it for & | < >
+// ^ or a further batch line. The batch text itself is fixed; it is written in the
+// console's code page, in which the interpreter reads it.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "kit/text.h"
+#include "run/stages.h"
+
+namespace run {
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+}  // namespace
+
+std::string PackingBatch(bool withPassword) {
+  std::string b;
+  auto line = [&](const std::string& text) { b += text + kEol; };
+  line("@echo off");
+  for (const char* f : {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo"})
+    line(std::string("del ") + f);
+  line("del \"%BCK_ARC%\"");
+  line("cls");
+  line("echo Backup podataka ...");
+  line(std::string("\"%BCK_RAR%\\winrar.exe\" a ") + (withPassword ? "\"-p%BCK_PW%\" " : "") +
+       "-dh -inul -ibck -ep3 -ilogoutlog.ooo \"%BCK_ARC%\" @listfile.ooo");
+  for (const Rung& r : Rungs())
+    line("if errorlevel " + std::to_string(r.code) + " goto " + r.label);
+  line("goto kraj");
+  for (const Rung& r : Rungs()) {
+    line(std::string(":") + r.label);
+    line(std::string(" echo ") + r.text + " >>outerr.ooo");
+    line(" goto kraj");
+  }
+  line(":kraj");
+  line("echo Kraj >>winrar.end");
+  return b;
+}
+
+std::string ListingBatch() {
+  std::string b;
+  b += std::string("@echo off ") + kEol;
+  b += std::string(" del outlist.ooo") + kEol;
+  b += std::string(" cls") + kEol;
+  b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" >>outlist.ooo") + kEol;
+  b += std::string("echo Kraj >>rar.end") + kEol;
+  return b;
+}
+
+// A value expanded inside quotes stays one argument unless it holds a double quote (it
+// would end the quoted text), a control character (a line break ends the command), or a
+// pair of percent signs, which Wine's interpreter expands a second time (Windows does
+// not). The password is also read by the archiver's own argument parser: backslashes
+// before the closing quote would escape it.
+std::string PasswordProblem(const std::string& password) {
+  if (password.empty()) return "šifra arhive nije upisana";
+  if (password.find('"') != std::string::npos) return "šifra sadrži znak \"";
+  for (unsigned char c : password)
+    if (c < 0x20) return "šifra sadrži kontrolni znak";
+  if (password.back() == '\\') return "šifra završava znakom \\";
+  if (std::count(password.begin(), password.end(), '%') >= 2) return "šifra sadrži više znakova %";
+  return {};
+}
+
+std::string PathProblem(const std::string& path) {
+  if (path.find('"') != std::string::npos) return "putanja sadrži znak \"";
+  for (unsigned char c : path)
+    if (c < 0x20) return "putanja sadrži kontrolni znak";
+  size_t first = path.find('%');
+  if (first != std::string::npos && path.find('%', first + 1) != std::string::npos)
+    return "putanja sadrži više znakova %";
+  return {};
+}
+
+bool ToConsolePage(const std::string& text, std::string& out) {
+  std::wstring wide = kit::Wide(text);
+  out.clear();
+  if (wide.empty()) return true;
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(852, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                              nullptr, 0, nullptr, &lost);
+  if (n <= 0 || lost) return false;
+  out.resize(n);
+  WideCharToMultiByte(852, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                      out.data(), n, nullptr, &lost);
+  return !lost;
+}
+
+std::string FromConsolePage(const std::string& text) {
+  return kit::Narrow(kit::WideFrom(text, 852));
+}
+
+}  // namespace run

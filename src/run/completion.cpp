@@ -1,0 +1,143 @@
+// The end of an archive-mode run: report zip, report mail and post-run program; then,
+// after the disc stage, the result notice, the end messages, the release by mode, the
+// tray text, the power-off and the re-arming.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "kit/events.h"
+#include "kit/text.h"
+#include "kit/window.h"
+#include "mail/mail.h"
+#include "run/data_util.h"
+#include "run/lines.h"
+#include "run/stages.h"
+#include "run/zip.h"
+#include "settings/helpers.h"
+#include "settings/record.h"
+
+namespace run {
+
+namespace {
+
+constexpr const char* kCloses = "Ova poruka će se zatvoriti za 10 sekundi";
+constexpr size_t kTrayLimit = 127;
+
+mail::DayReport Day(const RunInputs& in) { return {in.targetText, in.nameText}; }
+
+void ReportMail(const RunInputs& in, RunValues& v) {
+  if (!in.sendMail) {
+    data::DetailLog(in, v, "Mail se ne salje");
+    return;
+  }
+  data::DetailLog(in, v, "Priprema maila za slanje");
+  if (kit::Trim(in.settings.Mailserver).empty()) return;
+  char field[16];
+  if (in.mailOnlyOnError) {
+    data::DetailLog(in, v, "Saljem mail samo u slučaju greske");
+    if (v.result == 1) return;
+    std::snprintf(field, sizeof field, "%10d", v.result);
+  } else {
+    std::snprintf(field, sizeof field, "%d", v.result);
+  }
+  data::DetailLog(in, v, "Saljem mail sa " + v.cReportZip + " nMode=" + field);
+  // After the fallback the error mail has gone already.
+  if (v.lTargetFallback) return;
+  bool sent = mail::SALJIMAIL(Day(in), v.cReportZip, false, "", v.result, v.mailText);
+  data::DetailLog(in, v, sent ? "Mail poslan" : "Mail NIJE poslan");
+}
+
+// A command line that the started program (or, for a batch file, the command
+// interpreter) takes as one argument: quoted when it holds a blank or a character the
+// interpreter would act on. A double quote or a percent sign cannot be passed so.
+bool PostRunArgument(const std::string& name, std::string& arg) {
+  if (name.find_first_of("\"%") != std::string::npos) return false;
+  arg = name.find_first_of(" &|<>^!(),;=") == std::string::npos ? name : "\"" + name + "\"";
+  return true;
+}
+
+void PostRunProgram(const RunInputs& in, const RunValues& v) {
+  std::string text = kit::Trim(in.postRun);
+  if (text.empty() || !data::FileExists(text)) return;
+  std::string program = kit::Trim(settings::DDMMGG(text));
+  std::string name = settings::DDMMGG(kit::Trim(in.nameText)) + ".rar";
+  std::string arg;
+  if (!PostRunArgument(name, arg)) {
+    LogLine(in.programFolder, "Program " + program + " nije pokrenut: naziv " + name +
+                                  " se ne može predati kao jedan parametar.");
+    return;
+  }
+  data::DetailLog(in, v, "Pokrecem " + program + " parametri " + arg);
+  ShellExecuteW(GetActiveWindow(), L"open", kit::Wide(program).c_str(), kit::Wide(arg).c_str(),
+                nullptr, SW_SHOWNORMAL);
+}
+
+void EndMessages(const RunInputs& in, const RunValues& v) {
+  if (in.settings.Gasenje == "N") {
+    if (v.result == 1) {
+      data::DetailLog(in, v, "Backup je ispravan");
+      for (const char* f : {"winrar.end", "rar.end", "listfile.ooo", "outerr.ooo", "outlist.ooo"})
+        Remove(in.programFolder + "\\" + f);
+      TimedBox(10, std::string("Backup je ispravno završen.\r\n\r\n") + kCloses, "OK", "INFO");
+    } else if (v.result == 3) {
+      TimedBox(10, std::string("Backup NIJE ISPRAVAN.\r\n\r\n") + kCloses, "OK", "INFO");
+    }
+    const std::string users = "Backup nije kompletan jer neki korisnici rade u programu.";
+    const std::string again = "Obavjestite korisnike da završe sa radom i napravite backup ponovo.";
+    if (v.missingCount > 0) {
+      data::DetailLog(in, v, users + "\r\n" + again);
+      TimedBox(10, "Backup je završen ali NIJE KOMPLETAN.\r\n\r\n" + users + "\r\n" + again +
+                       "\r\n\r\n" + kCloses, "Poruka", "INFO");
+    } else if (in.discWriting && !v.deviceReady && in.discDevice != "ISO datoteka") {
+      const std::string text =
+          "Backup je završen ali nije kompletan.\r\n\r\nPodešeno je snimanje na CD/DVD ali medij nije spreman";
+      data::DetailLog(in, v, text);
+      TimedBox(10, text + "\r\n\r\n" + kCloses, "Poruka", "INFO");
+    }
+  }
+  data::DetailLog(in, v, "win2. release");
+  ReleaseWin2();
+}
+
+}  // namespace
+
+void CompletionFirstHalf(const RunInputs& in, RunValues& v, Progress& progress) {
+  ZipFile(v.cReportZip, kit::Trim(v.cReportFile));
+  ReportMail(in, v);
+  PostRunProgram(in, v);
+  progress.Pump();
+  kit::DoEvents();
+}
+
+void CompletionSecondHalf(const RunInputs& in, RunValues& v, Progress& progress) {
+  settings::State().aFileList.clear();
+  if (!kit::Trim(in.clientNumber).empty()) {
+    data::DetailLog(in, v, "Saljem podatak o backupu u KDX -> klijent " + in.clientNumber);
+    mail::DOWNLOAD(Day(in), false, v.result);
+    data::DetailLog(in, v, "podatak poslan");
+  }
+  progress.Pump();
+  if (in.mode.empty()) EndMessages(in, v);
+  data::DetailLog(in, v, "[kraj rada]");
+  if (in.mode == "START") {
+    ReleaseWin2();
+    kit::Release("Win1");
+    return;
+  }
+  ReleaseWin2();
+
+  v.cTrayText += "Datoteka:" + v.cArchiveFile;
+  std::string tip = "KDX Backup v" + settings::State().cVersion + "\r\n" + v.cTrayText;
+  if (tip.size() > kTrayLimit) tip.resize(kTrayLimit);
+  kit::SetTrayTooltip("Win1", tip);
+
+  if (in.settings.Gasenje == "D") {
+    LogLine(in.programFolder, "Isključujem računalo .");
+    if (WINEXIT(1)) return;
+  }
+  WaitOutAndRearm(in);
+}
+
+}  // namespace run

@@ -1,0 +1,116 @@
+// Copy mode: the scanned files copied one by one through the shell's file operation into
+// the target folder, each under its source path without the drive.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "kit/clock.h"
+#include "kit/text.h"
+#include "kit/window.h"
+#include "reporting/reporting.h"
+#include "run/copy.h"
+#include "run/data_util.h"
+#include "run/lines.h"
+#include "run/scan.h"
+#include "run/stages.h"
+#include "settings/record.h"
+
+namespace run {
+
+namespace {
+
+// Files under a GD_ year folder older than the chosen number of years stay out.
+bool OlderYear(const RunInputs& in, const std::string& path) {
+  if (!in.yearRule) return false;
+  std::string upper = kit::Upper(path);
+  size_t at = upper.find("GD_");
+  if (at == std::string::npos) return false;
+  long long year = kit::ToNumber(upper.substr(at + 3, 4));
+  return kit::Now().year - year > in.yearCount;
+}
+
+std::string Destination(const RunInputs& in, const std::string& source) {
+  std::string target = kit::Trim(in.targetText);
+  if (target.empty() || target.back() != '\\') target += "\\";
+  return target + kit::Trim(source.size() > 3 ? source.substr(3) : std::string());
+}
+
+}  // namespace
+
+void PROGRESSUPDATE(Progress& progress, size_t index, size_t count, const std::string& path) {
+  progress.Bar(count ? static_cast<int>(index * 100 / count) : 0);
+  progress.Label(2, "Kopiram:" + kit::Lower(path) + "...");
+  progress.Pump();
+}
+
+int SHELLFILEOPERATION(void* hWnd, const std::wstring& from, const std::wstring& to,
+                       unsigned operation, unsigned flags) {
+  SHFILEOPSTRUCTW op{};
+  op.hwnd = static_cast<HWND>(hWnd);
+  op.wFunc = operation;
+  op.pFrom = from.c_str();
+  op.pTo = to.c_str();
+  op.fFlags = static_cast<FILEOP_FLAGS>(flags);
+  return SHFileOperationW(&op);
+}
+
+int SHELLFILES(void* hWnd, const std::vector<std::string>& sources,
+               const std::vector<std::string>& destinations, unsigned operation, unsigned flags) {
+  // The shell's list form: every path ended by a zero, the list by one more.
+  auto list = [](const std::vector<std::string>& paths) {
+    std::wstring out;
+    for (const std::string& p : paths) {
+      out += kit::Wide(p);
+      out.push_back(L'\0');
+    }
+    out.push_back(L'\0');
+    return out;
+  };
+  return SHELLFILEOPERATION(hWnd, list(sources), list(destinations), operation, flags);
+}
+
+void RADIKOP(const RunInputs& in, Progress& progress) {
+  kit::SetTimerEnabled("Win1", "Timer1", false);
+  const std::string stamp = data::Stamp();
+  ReportLine("<HR>");
+  ReportLine("<p class=\"updated\">Datum: " + stamp.substr(0, 8) + "  Vrijeme: " + stamp.substr(9) + "</p>");
+  ReportLine("Početak KOPIRANJA podataka");
+  ReportLine("KDX Backup verzija: " + settings::State().cVersion);
+  if (in.mode == "AUTOSTART")
+    ReportLine("<br>Automatski backup pokrenut u " + kit::Trim(in.hour) + ":" + kit::Trim(in.minute) +
+               ":00 sati.<br>");
+
+  progress.Bold(1, true);
+  std::vector<settings::FileEntry> list;
+  const size_t rows = in.sources.size();
+  for (size_t i = 0; i < rows; ++i) {
+    progress.Label(1, "Pregledavam datoteke ");
+    progress.Bar(static_cast<int>((i + 1) * 100 / rows));
+    PREGLEDAJ(in.sources[i], list, in, progress);
+  }
+  progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");
+
+  ReportLine(data::Stamp() + " Pokrećem kopiranje podataka");
+  // Nobody answers the shell's own error boxes in a run started by the scheduler or the
+  // START word: there they are left out, and a failure is still counted.
+  unsigned flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+  if (!in.mode.empty()) flags |= FOF_NOERRORUI | FOF_SILENT;
+  bool failed = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& source = list[i].path;
+    if (!OlderYear(in, source)) {
+      if (SHELLFILES(kit::Handle("Win1"), {source}, {Destination(in, source)}, FO_COPY, flags) != 0)
+        failed = true;
+    }
+    PROGRESSUPDATE(progress, i + 1, list.size(), source);
+  }
+  if (failed) ReportLine(data::Stamp() + " Bilo je grešaka u kopiranju.");
+  ReportLine(data::Stamp() + " Završeno kopiranje podataka");
+  reporting::HTML_END(reporting::HTMARCH);
+  kit::SetTimerEnabled("Win1", "Timer1", true);
+  TimedBox(5, std::string("Kopiranje završeno.\r\n") + (failed ? "Bilo je grešaka u kopiranju." : ""));
+  ReleaseWin2();
+  if (in.mode == "START") kit::Release("Win1");
+}
+
+}  // namespace run

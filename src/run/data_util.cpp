@@ -1,0 +1,95 @@
+#include "run/data_util.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "kit/kit.h"
+#include "reporting/reporting.h"
+
+namespace run::data {
+
+std::string Stamp() {
+  kit::DateTime t = kit::Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d %02d:%02d:%02d", t.day, t.month, t.year % 100,
+                t.hour, t.minute, t.second);
+  return buf;
+}
+
+void StampedLine(const std::string& text) {
+  reporting::HTML_LINETEXT(reporting::HTMARCH, Stamp() + " " + text);
+}
+
+void LogLine(const RunInputs& in, const std::string& text) {
+  reporting::LOGFILE(in.programFolder + "\\backup.log", text);
+}
+
+void DetailLog(const RunInputs& in, const RunValues& v, const std::string& text) {
+  if (v.lDetailLog) LogLine(in, text);
+}
+
+std::wstring WidePath(const std::string& path) {
+  std::wstring w = kit::Wide(path);
+  if (w.size() < MAX_PATH - 12) return w;  // room for "\*.*" and the file name of a listing
+  if (w.rfind(L"\\\\?\\", 0) == 0) return w;
+  bool unc = w.rfind(L"\\\\", 0) == 0;
+  std::wstring single;
+  single.reserve(w.size());
+  for (size_t i = unc ? 2 : 0; i < w.size(); ++i) {
+    wchar_t c = w[i] == L'/' ? L'\\' : w[i];
+    if (c == L'\\' && !single.empty() && single.back() == L'\\') continue;
+    single.push_back(c);
+  }
+  return (unc ? L"\\\\?\\UNC\\" : L"\\\\?\\") + single;
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+long long FileSizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string ReadShared(const std::string& path) {
+  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string content;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
+  CloseHandle(h);
+  return content;
+}
+
+namespace {
+// Days since 1970-01-01 of a proleptic Gregorian date.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+}  // namespace
+
+long long DaysBetween(const kit::DateTime& a, const kit::DateTime& b) {
+  return DaysFromCivil(a.year, a.month, a.day) - DaysFromCivil(b.year, b.month, b.day);
+}
+
+bool Throttle::Due() {
+  uint64_t now = GetTickCount64();
+  if (started_ && now - last_ < ms_) return false;
+  started_ = true;
+  last_ = now;
+  return true;
+}
+
+}  // namespace run::data

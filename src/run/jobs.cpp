@@ -1,0 +1,230 @@
+// The archiver job: the work files, the two batches, the wait for an archiver left
+// running, the packing and listing waits under one limit of elapsed time, and the
+// closing lines.
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "kit/clock.h"
+#include "kit/events.h"
+#include "kit/owned.h"
+#include "kit/text.h"
+#include "kit/wait.h"
+#include "run/data_util.h"
+#include "run/lines.h"
+#include "run/stages.h"
+
+namespace run {
+
+namespace {
+
+constexpr int64_t kJobLimitMs = 7200LL * 1000;  // both jobs together, from the packing start
+// An archiver of the program folder that cannot be ended (or a listing that never ends)
+// must not hold the night's backup for ever: after this the run packs all the same.
+constexpr int64_t kRunningArchiverLimitMs = 60LL * 1000;
+
+struct Variable {
+  std::string name, value;
+};
+
+// This process's environment with the batch's own variables set (and every other BCK_
+// value of the parent left out), sorted as Windows keeps an environment block.
+std::wstring EnvironmentBlock(const std::vector<Variable>& vars) {
+  std::vector<std::wstring> entries;
+  if (wchar_t* env = GetEnvironmentStringsW()) {
+    for (wchar_t* e = env; *e; e += std::wcslen(e) + 1) {
+      std::wstring entry = e;
+      if (_wcsnicmp(entry.c_str(), L"BCK_", 4) != 0) entries.push_back(entry);
+    }
+    FreeEnvironmentStringsW(env);
+  }
+  for (const Variable& v : vars) entries.push_back(kit::Wide(v.name + "=" + v.value));
+  std::sort(entries.begin(), entries.end(),
+            [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+  std::wstring block;
+  for (const std::wstring& e : entries) {
+    block += e;
+    block.push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+// Starts a batch of the program folder through the command interpreter, without a
+// console window (a batch started through the shell was seen to lose bytes above 0x7F
+// under Wine), in the program folder and with `vars` in its environment. Through
+// hstart.exe when it lies there and `viaHstart` is asked for; then no handle is kept.
+kit::Process StartBatch(const std::string& programFolder, const std::string& batch,
+                        const std::vector<Variable>& vars, bool viaHstart, bool& started) {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  std::string hstart = programFolder + "\\hstart.exe";
+  bool useHstart = viaHstart && data::FileExists(hstart);
+  std::wstring app = useHstart ? kit::Wide(hstart) : std::wstring(system) + L"\\cmd.exe";
+  std::wstring cmd = L"\"" + app + L"\" " +
+                     (useHstart ? L"/NOCONSOLE " : L"/d /c ") + kit::Wide(batch);
+  std::wstring env = EnvironmentBlock(vars);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_SHOWMINNOACTIVE;
+  PROCESS_INFORMATION pi{};
+  started = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                           CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, env.data(),
+                           kit::Wide(programFolder).c_str(), &si, &pi);
+  if (!started) return {};
+  kit::Process thread(pi.hThread);
+  kit::Process process(pi.hProcess);
+  if (useHstart) return {};
+  return process;
+}
+
+bool ProcessEnded(const kit::Process& p) {
+  return p && WaitForSingleObject(p.get(), 0) == WAIT_OBJECT_0;
+}
+
+enum class JobEnd { Marker, Limit, Gone, Quit };
+
+// Waits for a job's end marker until `deadline` (elapsed ms), showing `text` and the
+// dots once a second. A batch that has ended without its marker will never write it.
+JobEnd WaitForMarker(const std::string& marker, const kit::Process& job, int64_t deadline,
+                     const std::string& text, int& dots, Progress& progress) {
+  bool gone = false;
+  auto done = [&] {
+    if (data::FileExists(marker)) return true;
+    if (ProcessEnded(job)) {
+      gone = !data::FileExists(marker);
+      return true;
+    }
+    progress.Label(2, text + std::string(dots, '.'));
+    dots = dots % 4 + 1;
+    return false;
+  };
+  int64_t left = std::max<int64_t>(0, deadline - kit::ElapsedMs());
+  kit::WaitEnd end = kit::WaitUntil(done, {left, 1000, job ? job.get() : nullptr});
+  if (end == kit::WaitEnd::Quit) return JobEnd::Quit;
+  if (end == kit::WaitEnd::TimedOut) return JobEnd::Limit;
+  return gone ? JobEnd::Gone : JobEnd::Marker;
+}
+
+// Why this run cannot hand its values to the packing batch ("" when it can).
+std::string Refusal(const RunInputs& in, const RunValues& v, const std::string& rarPath,
+                    bool withPassword) {
+  if (std::string p = PathProblem(v.cArchiveFile); !p.empty())
+    return "Arhiva " + v.cArchiveFile + " se ne može predati arhiveru (" + p + ").";
+  if (std::string p = PathProblem(rarPath); !p.empty())
+    return "Direktorij arhivera " + rarPath + " se ne može predati arhiveru (" + p + ").";
+  if (withPassword) {
+    if (std::string p = PasswordProblem(in.settings.SifraArhive); !p.empty())
+      return "Šifra arhive se ne može predati arhiveru (" + p + ").";
+  }
+  return {};
+}
+
+}  // namespace
+
+void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
+  const std::string& P = in.programFolder;
+  LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
+  for (const char* f : {"outerr.ooo", "outlog.ooo", "outlist.ooo"}) WriteWhole(P + "\\" + f, "");
+
+  std::string rarPath = kit::Trim(in.settings.Rarpath);
+  if (rarPath.empty()) rarPath = P;
+  while (rarPath.size() > 3 && rarPath.back() == '\\') rarPath.pop_back();
+  const bool withPassword = in.settings.PakirajSifra == "D";
+
+  bool packLimit = false;
+  std::string packing, listing;
+  std::string refusal = Refusal(in, v, rarPath, withPassword);
+  bool written = false;
+  if (!refusal.empty()) {
+    data::StampedLine("<font color=\"#CC0000\">" + refusal + " Podaci nisu pakirani.</font>");
+    LogLine(P, refusal + " Podaci nisu pakirani.");
+  } else if (!ToConsolePage(PackingBatch(withPassword), packing) ||
+             !ToConsolePage(ListingBatch(), listing) ||
+             !WriteWhole(P + "\\cStart.bat", packing)) {
+    data::StampedLine("Nemogu napraviti cStart.bat u " + P);
+  } else {
+    WriteWhole(P + "\\cStart1.bat", listing);
+    data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
+    written = true;
+  }
+
+  if (written) {
+    const int64_t waitStart = kit::ElapsedMs();
+    while (IMALIRAR(P)) {
+      if (kit::ElapsedMs() - waitStart >= kRunningArchiverLimitMs) {
+        data::StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+        LogLine(P, "Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+        break;
+      }
+      progress.Label(3, "Winrar već ima u procesima ...");
+      KillArchiver(P, "winrar.exe");
+      progress.Pump();
+      if (!kit::WaitFor(1000, 250)) break;
+    }
+
+    const std::vector<Variable> listVars = {{"BCK_RAR", rarPath}, {"BCK_ARC", v.cArchiveFile}};
+    std::vector<Variable> packVars = listVars;
+    if (withPassword) packVars.push_back({"BCK_PW", in.settings.SifraArhive});
+
+    const int64_t cPackStart = kit::ElapsedMs();
+    const int64_t deadline = cPackStart + kJobLimitMs;
+    kit::DoEvents();
+    for (const char* marker : {"winrar.end", "rar.end"}) {
+      std::string path = P + "\\" + marker;
+      if (data::FileExists(path) && Remove(path)) data::DetailLog(in, v, "Datoteka " + path + " obrisana.");
+    }
+    data::DetailLog(in, v, "Pokrecem cStart.bat");
+    bool started = false;
+    kit::Process pack = StartBatch(P, "cStart.bat", packVars, true, started);
+    if (!started) LogLine(P, "cStart.bat nije pokrenut (greška " + std::to_string(GetLastError()) + ")");
+    data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
+    progress.Bold(2, true);
+
+    int dots = 1;
+    JobEnd end = WaitForMarker(P + "\\winrar.end", pack, deadline, "Pakiranje podataka ", dots, progress);
+    if (end == JobEnd::Limit) {
+      KillArchiver(P, "winrar.exe");
+      data::DetailLog(in, v, "Winrar je radio više od 2 sata. (Ugašen)");
+      packLimit = true;
+    } else if (end == JobEnd::Marker) {
+      data::DetailLog(in, v, "Winrar je zavrsio jer se pojavila datoteka " + P + "\\winrar.end");
+    } else if (end == JobEnd::Gone) {
+      data::DetailLog(in, v, "cStart.bat je završio bez datoteke " + P + "\\winrar.end");
+    }
+
+    kit::DoEvents();
+    kit::DoEvents();
+    data::DetailLog(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
+    kit::Process list = StartBatch(P, "cStart1.bat", listVars, false, started);
+    data::DetailLog(in, v, P + "\\cStart1.bat uspjesno pokrenut");
+    data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
+    end = WaitForMarker(P + "\\rar.end", list, deadline, "Pregled podataka ", dots, progress);
+    if (end == JobEnd::Limit) {
+      KillArchiver(P, "rar.exe");
+      data::DetailLog(in, v, "RAR je radio više od 2 sata. (Ugašen)");
+    } else if (end == JobEnd::Marker) {
+      data::DetailLog(in, v, "RAR je zavrsio jer se pojavila datoteka " + P + "\\rar.end");
+    } else if (end == JobEnd::Gone) {
+      data::DetailLog(in, v, "cStart1.bat je završio bez datoteke " + P + "\\rar.end");
+    }
+
+    if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(FromConsolePage(ReadWhole(P + "\\outerr.ooo")));
+  }
+
+  if (packLimit) {
+    data::StampedLine("Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.");
+    data::StampedLine("Moguće je da nešto nije u redu s backupom.");
+  }
+  data::StampedLine("Završeno pakiranje podataka");
+  data::DetailLog(in, v, "Završeno pakiranje podataka");
+  data::StampedLine("Naziv backup datoteke:" + v.cArchiveFile);
+  if (withPassword) data::StampedLine("Podaci se pakiraju sa šifrom.");
+  progress.Label(4, "Zapisujem log ...");
+  data::StampedLine("Zapis loga...");
+  if (withPassword) Remove(P + "\\cStart.bat");
+}
+
+}  // namespace run

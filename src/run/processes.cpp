@@ -1,0 +1,163 @@
+// The process routines of the archiver job: the two process lists, the running-archiver
+// test and the ending of a process. Their messages go through timed boxes: a run or a
+// HIDE program has nobody at the screen to click them away.
+#include <windows.h>
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include "kit/owned.h"
+#include "kit/text.h"
+#include "run/lines.h"
+#include "run/stages.h"
+
+namespace run {
+
+namespace {
+
+constexpr double kBoxSeconds = 10;
+
+void ErrorBox(const std::string& text) { TimedBox(kBoxSeconds, text, "Error", "STOP"); }
+
+bool IsNt() {
+  wchar_t buf[32] = {};
+  DWORD n = GetEnvironmentVariableW(L"OS", buf, 32);
+  return n > 0 && n < 32 && std::wstring(buf) == L"Windows_NT";
+}
+
+std::string Env(const std::string& name) {
+  std::wstring wide = kit::Wide(name);
+  DWORD n = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  n = GetEnvironmentVariableW(wide.c_str(), value.data(), n);
+  value.resize(n);
+  return kit::Narrow(value);
+}
+
+struct FreeLibraryHandle {
+  void operator()(HMODULE h) const { FreeLibrary(h); }
+};
+
+}  // namespace
+
+std::vector<ProcessEntry> GETPROCESSESNT() {
+  kit::Owned<HMODULE, FreeLibraryHandle> psapi(LoadLibraryW(L"PSAPI.DLL"));
+  if (!psapi) {
+    ErrorBox("Unable to initialize psapi.dll!");
+    return {};
+  }
+  using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
+  using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
+  using ModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+  auto enumProcesses = reinterpret_cast<EnumProcessesFn>(
+      reinterpret_cast<void*>(GetProcAddress(psapi.get(), "EnumProcesses")));
+  auto enumModules = reinterpret_cast<EnumModulesFn>(
+      reinterpret_cast<void*>(GetProcAddress(psapi.get(), "EnumProcessModules")));
+  auto moduleName = reinterpret_cast<ModuleNameFn>(
+      reinterpret_cast<void*>(GetProcAddress(psapi.get(), "GetModuleFileNameExW")));
+  if (!enumProcesses || !enumModules || !moduleName) {
+    ErrorBox("Unable to initialize psapi functions!");
+    return {};
+  }
+  std::vector<DWORD> ids(1024);
+  DWORD bytes = 0;
+  if (!enumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return {};
+  ids.resize(bytes / sizeof(DWORD));
+  std::vector<ProcessEntry> list;
+  for (DWORD id : ids) {
+    kit::Process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+    if (!process) continue;
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!enumModules(process.get(), modules.data(),
+                     static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed))
+      continue;
+    wchar_t name[MAX_PATH] = {};
+    DWORD n = moduleName(process.get(), modules[0], name, MAX_PATH);
+    list.push_back({id, kit::Narrow(std::wstring(name, n))});
+  }
+  return list;
+}
+
+std::vector<ProcessEntry> GETPROCESSESW9X() {
+  kit::File snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) {
+    ErrorBox("Unable to initialize tool help functions!");
+    return {};
+  }
+  std::vector<ProcessEntry> list;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry))
+    list.push_back({entry.th32ProcessID, kit::Narrow(entry.szExeFile)});
+  return list;
+}
+
+std::string NormalisedProcessPath(const std::string& path, bool nt) {
+  std::string p = path;
+  if (!nt) return p;
+  if (p.find("\\??\\") != std::string::npos) {
+    for (size_t at; (at = p.find("\\??\\")) != std::string::npos;) p.erase(at, 4);
+    p = kit::Upper(p);
+  }
+  if (!p.empty() && p[0] == '\\') {
+    p.erase(0, 1);
+    std::string name = p.substr(0, p.find('\\'));
+    std::string value = Env(name);
+    if (!name.empty() && !value.empty()) {
+      std::string out;
+      for (size_t at = 0;;) {
+        size_t hit = p.find(name, at);
+        out += p.substr(at, hit == std::string::npos ? std::string::npos : hit - at);
+        if (hit == std::string::npos) break;
+        out += value;
+        at = hit + name.size();
+      }
+      p = out;
+    }
+  }
+  return kit::Upper(p);
+}
+
+namespace {
+
+// The processes of the program folder's winrar.exe or rar.exe (`name` empty: both).
+std::vector<unsigned long> ArchiverProcesses(const std::string& programFolder,
+                                             const std::string& name) {
+  bool nt = IsNt();
+  std::vector<ProcessEntry> list = nt ? GETPROCESSESNT() : GETPROCESSESW9X();
+  std::vector<std::string> wanted;
+  for (const char* n : {"WINRAR.EXE", "RAR.EXE"})
+    if (name.empty() || kit::EqualNoCase(name, n)) wanted.push_back(kit::Upper(programFolder) + "\\" + n);
+  std::vector<unsigned long> ids;
+  for (const ProcessEntry& e : list) {
+    if (e.id == 0 || e.path.empty()) continue;
+    std::string path = kit::Upper(NormalisedProcessPath(e.path, nt));
+    for (const std::string& w : wanted)
+      if (path == w) ids.push_back(e.id);
+  }
+  return ids;
+}
+
+}  // namespace
+
+bool IMALIRAR(const std::string& programFolder) {
+  return !ArchiverProcesses(programFolder, "").empty();
+}
+
+void KILLPROCESS(unsigned long id) {
+  kit::Process process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+  if (!process) {
+    ErrorBox("Invalid Process Id!");
+    return;
+  }
+  TerminateProcess(process.get(), 0xFFFFFFFF);
+}
+
+void KillArchiver(const std::string& programFolder, const std::string& name) {
+  for (unsigned long id : ArchiverProcesses(programFolder, name)) KILLPROCESS(id);
+}
+
+}  // namespace run

@@ -1,0 +1,91 @@
+// Rotation of old backups: the archives of the target folder older than the age limit go,
+// with the zip, report and image of the same name; only after a complete backup.
+#include <windows.h>
+
+#include "kit/kit.h"
+#include "reporting/reporting.h"
+#include "run/check.h"
+#include "run/data_util.h"
+
+namespace run {
+
+namespace {
+
+struct Archive {
+  std::string name;
+  kit::DateTime written;  // local time of the last write
+};
+
+std::vector<Archive> ListArchives(const std::string& folder) {
+  std::vector<Archive> archives;
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileExW(data::WidePath(folder + "\\*.RAR").c_str(), FindExInfoBasic, &fd,
+                                 FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return archives;
+  do {
+    if (fd.dwFileAttributes &
+        (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+      continue;
+    FILETIME local;
+    SYSTEMTIME st{};
+    FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local);
+    FileTimeToSystemTime(&local, &st);
+    archives.push_back({kit::Narrow(fd.cFileName),
+                        kit::DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+                                      st.wSecond, st.wDayOfWeek}});
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  return archives;
+}
+
+// The age limit by its leading digits: "30 dana" is 30; empty, "abc" and "-5" are 0.
+long long AgeLimit(const std::string& text) {
+  long long days = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    if (days > 100000000) break;  // beyond any file's age
+    days = days * 10 + (c - '0');
+  }
+  return days;
+}
+
+void Remove(const std::string& path) { DeleteFileW(data::WidePath(path).c_str()); }
+
+}  // namespace
+
+void RotateOldBackups(const RunInputs& in, RunValues& v) {
+  if (!v.lRotateOld) return;
+  using reporting::HTMARCH;
+  std::vector<Archive> archives = ListArchives(v.cTargetDir);
+  const std::string setting = "Podešeno je brisanje starih backupa starijih od " + v.cRotateDays + " dana";
+  reporting::HTML_LINETEXT(HTMARCH, "<br>" + setting);
+  v.mailText += "<br><br>" + setting;
+
+  if (v.result != 1) {
+    const std::string refused = " >> Stari backup nije obrisan jer zadnji backup nije kompletan.";
+    reporting::HTML_LINETEXT(HTMARCH, "<br>" + refused);
+    v.mailText += "<br><br>" + refused;
+    return;
+  }
+  const long long limit = AgeLimit(v.cRotateDays);
+  const kit::DateTime today = kit::Now();
+  int deleted = 0;
+  for (const Archive& a : archives) {
+    if (data::DaysBetween(today, a.written) <= limit) continue;
+    const std::string name = kit::Trim(a.name);
+    Remove(v.cTargetDir + "\\" + name);
+    size_t dot = name.rfind('.');
+    const std::string base = v.cTargetDir + "\\" + name.substr(0, dot);
+    for (const char* ext : {".zip", ".html", ".iso"}) Remove(base + ext);
+    const std::string line = "<br> >> Brišem stari backup: " + v.cTargetDir + "\\" + name;
+    reporting::HTML_LINETEXT(HTMARCH, line);
+    v.mailText += line;
+    ++deleted;
+  }
+  if (deleted == 0) {
+    reporting::HTML_LINETEXT(HTMARCH, ">> Nema starih backupa za brisanje.");
+    v.mailText += "<br><br> >> Nema starih backupa za brisanje.";
+  }
+}
+
+}  // namespace run

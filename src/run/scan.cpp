@@ -1,0 +1,148 @@
+// PREGLEDAJ, IZBACIDIRNAME and the scan stage of an archive-mode run.
+#include "run/scan.h"
+
+#include <windows.h>
+
+#include "kit/kit.h"
+#include "mail/mail.h"
+#include "reporting/reporting.h"
+#include "run/data_util.h"
+#include "run/scan_rules.h"
+#include "settings/settings.h"
+
+namespace run {
+
+bool IZBACIDIRNAME(const std::string& path, const std::string& tokens) {
+  std::string upper;
+  data::UpperInto(path, upper);
+  return data::FolderHasToken(upper, data::SplitTokens(tokens));
+}
+
+std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
+                                            std::vector<settings::FileEntry>& list,
+                                            const RunInputs& in, Progress& progress) {
+  data::ExclusionRules rules(in, kit::Now().year);
+  const size_t first = list.size();
+  DIRECTORYRECURSE(folder, "*.*", list);
+  auto& stored = settings::State().aFileList;
+
+  // The rules only ever clear the flag, so entries of earlier folders, examined before,
+  // would come out the same: only the entries this call added are examined.
+  data::Throttle label;
+  int dots = 0;
+  for (size_t i = first, examined = 1; i < list.size(); ++i, ++examined) {
+    settings::FileEntry& e = list[i];
+    if (e.include.yes() && rules.Excludes(e.path)) e.include = false;
+    if (examined % 100 == 0) {
+      dots = (dots + 1) % 5;
+      if (label.Due()) progress.Label(1, "Pregledavam datoteke " + std::string(dots, '.'));
+    }
+    progress.Pump();
+  }
+  if (&stored != &list) stored = list;
+  return list;
+}
+
+namespace {
+
+// Deletes a work file of the previous run; a failure is logged and shown, the run goes on.
+void RemoveWorkFile(const RunInputs& in, const std::string& name, const std::string& shown) {
+  if (settings::BRISIFILE(in.programFolder + "\\" + name)) return;
+  data::LogLine(in, "Ne mogu obrisati " + name);
+  reporting::MSGT(5, shown);
+}
+
+// Buffered writer of listfile.ooo: one write per 256 KB instead of one per line.
+class ListFile {
+ public:
+  explicit ListFile(const std::string& path)
+      : h_(CreateFileW(data::WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    buffer_.reserve(kChunk + 4096);
+  }
+  ~ListFile() { Close(); }
+  bool open() const { return h_ != INVALID_HANDLE_VALUE; }
+  void Line(const std::string& path) {
+    buffer_.append(1, '"').append(path).append("\"\r\n");
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  void Close() {
+    if (!open()) return;
+    Flush();
+    CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  static constexpr size_t kChunk = 256 * 1024;
+  void Flush() {
+    DWORD written = 0;
+    if (!buffer_.empty())
+      WriteFile(h_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr);
+    buffer_.clear();
+  }
+  HANDLE h_;
+  std::string buffer_;
+};
+
+bool EndsWithDbf(const std::string& path) {
+  if (path.size() < 3) return false;
+  return data::UpperByte(path[path.size() - 3]) == 'D' &&
+         data::UpperByte(path[path.size() - 2]) == 'B' &&
+         data::UpperByte(path[path.size() - 1]) == 'F';
+}
+
+bool LaterDate(const kit::DateTime& a, const kit::DateTime& b) {
+  if (a.year != b.year) return a.year > b.year;
+  if (a.month != b.month) return a.month > b.month;
+  return a.day > b.day;
+}
+
+}  // namespace
+
+void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
+  auto& list = settings::State().aFileList;
+  list.clear();
+  const size_t n = in.sources.size();
+  progress.Bold(1, true);
+  for (size_t i = 0; i < n; ++i) {
+    progress.Label(1, "Pregledavam datoteke ");
+    progress.Bar(static_cast<int>((i + 1) * 100 / n));
+    PREGLEDAJ(in.sources[i], list, in, progress);
+  }
+  progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");
+  data::StampedLine("Pokrećem pakiranje podataka");
+  progress.Bold(1, false);
+
+  RemoveWorkFile(in, "listfile.ooo", "Ne mogu obrisati listfile.ooo");
+  RemoveWorkFile(in, "outlist.ooo", "Ne mogu obrisati OutList.ooo ..");
+
+  ListFile file(in.programFolder + "\\listfile.ooo");
+  if (!file.open()) data::LogLine(in, "Ne mogu napraviti listfile.ooo");
+  v.nTotalBytes = 0;
+  v.nIncludedCount = 0;
+  for (const settings::FileEntry& e : list) {
+    if (!e.include.yes()) continue;
+    if (file.open()) file.Line(e.path);
+    v.nTotalBytes += e.size;
+    if (EndsWithDbf(e.path)) {
+      kit::DateTime date = e.Modified();
+      if (LaterDate(date, v.dNewestDbf)) v.dNewestDbf = date;
+    }
+    ++v.nIncludedCount;
+  }
+  file.Close();
+  settings::State().nTotalBytes = v.nTotalBytes;
+
+  const long long age = data::DaysBetween(kit::Now(), v.dNewestDbf);
+  if (age > 7) {
+    const std::string text =
+        "GREŠKA: Najnovija DBF datoteka u backupu je stara " + std::to_string(age) + " dana.";
+    reporting::HTML_LINETEXT(reporting::HTMARCH,
+                             data::Stamp() + "<font color=\"#CC0000\"> " + text + "</font>");
+    if (in.settings.Saljimail == "D")
+      mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3, text);
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,97 @@
+// The stages of one run that the launcher strings together, and the routines they share.
+// Internal to src/run.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "run/context.h"
+#include "run/run.h"
+
+namespace run {
+
+// The program's routines bound by app (GETPARAM, ZAUSTAVI, POKRENI); unbound ones do nothing.
+const AppHooks& Hooks();
+
+// Win1's controls and the record, read once when a run starts.
+RunInputs ReadInputs(const std::string& mode);
+
+// The values derived before anything else (Data of the opening steps).
+RunValues DeriveValues(const RunInputs& in);
+
+// The archive-mode run and the copy run, each inside win2's on-init.
+void RADI(const RunInputs& in, Progress& progress);
+void RADIKOP(const RunInputs& in, Progress& progress);
+
+// Target resolution: archiver presence, marked disk, folder chain, write test and
+// fallback, the archive of the same name. False when the archiver is missing.
+bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress);
+
+// The archiver job: work files, both batches, the running-archiver wait, the packing and
+// listing waits under one limit, the closing lines.
+void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress);
+
+// The completion: zip, mail, post-run program; then, after the disc stage, notice, end
+// messages, release, tray text, power-off, wait-out, trim, re-arm.
+void CompletionFirstHalf(const RunInputs& in, RunValues& v, Progress& progress);
+void CompletionSecondHalf(const RunInputs& in, RunValues& v, Progress& progress);
+
+// An early end (archiver or listing missing): win2 goes, the report is closed by the
+// launcher, a START program ends, any other run waits out its minute and re-arms.
+void EarlyEnd(const RunInputs& in, RunValues& v, const std::string& why);
+
+// The shared tail of the skipped day and the normal end: "Pričekajte..." until the clock
+// leaves the scheduled minute, the memory trim, "Start" and the scheduler re-armed.
+void WaitOutAndRearm(const RunInputs& in);
+void TrimMemory();
+
+// Releases win2 (a close request taken up when events next run).
+void ReleaseWin2();
+
+// ---- processes ----
+// Pairs of process id and program path, kept flat: id, path, id, path.
+struct ProcessEntry {
+  unsigned long id = 0;
+  std::string path;
+};
+std::vector<ProcessEntry> GETPROCESSESNT();
+std::vector<ProcessEntry> GETPROCESSESW9X();
+// True when winrar.exe or rar.exe of the program folder runs.
+bool IMALIRAR(const std::string& programFolder);
+void KILLPROCESS(unsigned long id);
+// Ends every process whose program is programFolder\name (case ignored).
+void KillArchiver(const std::string& programFolder, const std::string& name);
+// The path of a process list normalised as the running-archiver test compares it.
+std::string NormalisedProcessPath(const std::string& path, bool nt);
+
+// ---- the archiver's exit codes ----
+struct Rung {
+  int code;          // this code and every code above it up to the next rung
+  const char* label; // the batch label
+  const char* text;  // what the batch writes into outerr.ooo
+};
+const std::vector<Rung>& Rungs();
+// The text of the rung an exit code reaches ("" below 0).
+std::string RungText(int exitCode);
+
+// ---- the batch files ----
+// The packing and listing batches; the paths and the password reach them only through the
+// environment of the process that runs them (see jobs.cpp).
+std::string PackingBatch(bool withPassword);
+std::string ListingBatch();
+// Why a password cannot reach the archiver as one faithful argument ("" when it can).
+std::string PasswordProblem(const std::string& password);
+// Why a path cannot reach a batch command faithfully ("" when it can).
+std::string PathProblem(const std::string& path);
+// Windows-1250 batch text in the console's code page 852; false when a character has no
+// place there.
+bool ToConsolePage(const std::string& text, std::string& out);
+// The batch's outerr.ooo (code page 852) back in Windows-1250.
+std::string FromConsolePage(const std::string& text);
+
+// ---- power-off ----
+// True when Windows took the request (the main window is then released).
+bool WINEXIT(int mode);
+void ENABLEPERMISSIONS();
+bool EXITWINDOWSEX(unsigned flags, unsigned reason);
+
+}  // namespace run

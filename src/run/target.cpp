@@ -1,0 +1,91 @@
+// Target resolution: the archiver in the program folder, the marked disk, the folder
+// chain, the write test with its fallback into backup.tmp, and an archive of the same name.
+#include <windows.h>
+
+#include "kit/owned.h"
+#include "kit/text.h"
+#include "mail/mail.h"
+#include "media/media.h"
+#include "run/data_util.h"
+#include "run/lines.h"
+#include "run/stages.h"
+#include "settings/helpers.h"
+
+namespace run {
+
+namespace {
+
+void MakeFolder(const std::string& path) { CreateDirectoryW(kit::Wide(path).c_str(), nullptr); }
+
+// Every folder of the archive path from its 4th character on: the drive root is not made.
+void FolderChain(const std::string& archive) {
+  for (size_t i = 3; i < archive.size(); ++i)
+    if (archive[i] == '\\') MakeFolder(archive.substr(0, i + 1));
+}
+
+bool CanWrite(const std::string& folder) {
+  std::string probe = folder + "\\zapisproba.txt";
+  kit::File f(CreateFileW(kit::Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return false;
+  f.Reset();
+  DeleteFileW(kit::Wide(probe).c_str());
+  return true;
+}
+
+void Fallback(const RunInputs& in, RunValues& v) {
+  const std::string text = "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!";
+  v.result = 3;
+  TimedBox(10, text);
+  data::StampedLine(text);
+  data::DetailLog(in, v, text);
+  // Mailed at once, whatever the mail switches say: this is the night's one alarm.
+  mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3,
+                  "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")");
+  MakeFolder(in.programFolder + "\\backup.tmp");
+  v.cTargetDir = in.programFolder + "\\backup.tmp";
+  v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + kit::Trim(in.nameText)) + ".rar";
+  v.lTargetFallback = true;
+  v.lRotateOld = true;
+  v.cRotateDays = "3";
+}
+
+}  // namespace
+
+bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
+  progress.Bar(0);
+  const std::string rar = in.programFolder + "\\winrar.exe";
+  if (!data::FileExists(rar)) {
+    data::DetailLog(in, v, "WinRAR NE postoji u " + rar);
+    data::StampedLine("WinRar.exe ne postoji u direktoriju " + in.programFolder);
+    TimedBox(10, "WinRar.exe ne postoji u direktoriju " + in.programFolder);
+    return false;
+  }
+  data::DetailLog(in, v, "WinRAR postoji u " + rar);
+
+  if (in.settings.MemStick == "D") {
+    const std::string search = "Uključeno je traženje diska za backup";
+    LogLine(in.programFolder, data::Stamp() + " " + search);
+    data::StampedLine(search);
+    for (const media::DriveEntry& d : media::DAJSLOVA()) {
+      if (d.marker != "DA" || d.letter.empty()) continue;
+      if (!v.cArchiveFile.empty()) v.cArchiveFile[0] = d.letter[0];
+      if (!v.cTargetDir.empty()) v.cTargetDir[0] = d.letter[0];
+      const std::string found = "Pronađeni disk je " + d.letter + ": Naziv:" + d.label;
+      LogLine(in.programFolder, found);
+      data::StampedLine(found);
+      break;
+    }
+  }
+
+  FolderChain(v.cArchiveFile);
+  if (!CanWrite(v.cTargetDir)) Fallback(in, v);
+
+  if (data::FileExists(v.cArchiveFile)) {
+    ReportLine("<p class=\"updated\">Datoteka " + v.cArchiveFile + " već postoji");
+    if (Remove(v.cArchiveFile)) ReportLine("Datoteka " + v.cArchiveFile + " je pobrisana. </p>");
+  }
+  return true;
+}
+
+}  // namespace run
