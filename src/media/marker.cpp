@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "kit/clock.h"
+#include "kit/owned.h"
 #include "kit/text.h"
 #include "media/media.h"
 
@@ -26,14 +26,9 @@ bool WriteMarker(const std::string& letter) {
   const std::wstring path = kit::Wide(MarkerPath(letter));
   bool ok = false;
   {
-    std::unique_ptr<void, decltype(&CloseHandle)> file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                    nullptr),
-        &CloseHandle);
-    if (file.get() == INVALID_HANDLE_VALUE) {
-      file.release();
-      return false;
-    }
+    kit::File file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     DWORD written = 0;
     ok = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
          written == text.size();

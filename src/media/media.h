@@ -139,7 +139,7 @@ struct DiscStage {
   bool lDetailLog = true;
   std::string mode;           // "" Start button, "START", "AUTOSTART"
   int result = 1;             // the run result, lowered to 2 by a failed image or no medium
-  bool deviceReady = false;   // set when the disc branch found a ready medium
+  bool deviceReady = false;   // in: the run's flag; out: what the disc branch found
   // Elapsed time an image or a burn may go without any change of state or blocks written,
   // and the time the control gets to stop after it was asked to.
   long long stallLimitMs = 10 * 60 * 1000;

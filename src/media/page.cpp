@@ -8,6 +8,7 @@
 #include "kit/activex.h"
 #include "kit/clock.h"
 #include "kit/dialogs.h"
+#include "kit/owned.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "media/burner_dispatch.h"
@@ -56,15 +57,15 @@ void NotPossible(bool lQuiet, const std::string& why) {
 // registered. Only read: a key made here would need rights the program does not have and
 // would tell nothing.
 std::string RegisteredClass() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kit::Wide(kProgId).c_str(), 0, KEY_READ, &key) !=
+  kit::RegKey key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kit::Wide(kProgId).c_str(), 0, KEY_READ, key.Receive()) !=
       ERROR_SUCCESS) {
     return {};
   }
   wchar_t value[512] = {};
   DWORD size = sizeof value - sizeof(wchar_t), type = 0;
-  LONG rc = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
+  LONG rc =
+      RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
   return kit::Narrow(value);
 }

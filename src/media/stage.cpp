@@ -120,6 +120,7 @@ class StageRun {
     LogE(n, ") - pripremam cd (prepare)");
     if (!burner_.TESTUNITREADY()) {
       stage_.result = 2;
+      stage_.deviceReady = false;
       LogE(n, ") - uređaj NIJE spreman ili nema medija!");
       Log("Kraj snimanja na CD/DVD");
       report_.Line("<br> >> Uređaj nije spreman ili nema medija u uređaju!.");
