@@ -7,7 +7,6 @@
 // console's code page, in which the interpreter reads it.
 #include <windows.h>
 
-#include <algorithm>
 
 #include "kit/text.h"
 #include "run/stages.h"
@@ -55,27 +54,26 @@ std::string ListingBatch() {
 }
 
 // A value expanded inside quotes stays one argument unless it holds a double quote (it
-// would end the quoted text), a control character (a line break ends the command), or a
-// pair of percent signs, which Wine's interpreter expands a second time (Windows does
-// not). The password is also read by the archiver's own argument parser: backslashes
-// before the closing quote would escape it.
+// would end the quoted text), a control character (a line break ends the command) or a
+// percent sign: Wine's interpreter scans an expanded value once more and pairs its percent
+// sign with the next one of the line (Windows does not, but a backup must not depend on
+// which interpreter reads the batch). The password is also read by the archiver's own
+// argument parser: a backslash before the closing quote would escape it.
 std::string PasswordProblem(const std::string& password) {
   if (password.empty()) return "šifra arhive nije upisana";
   if (password.find('"') != std::string::npos) return "šifra sadrži znak \"";
+  if (password.find('%') != std::string::npos) return "šifra sadrži znak %";
   for (unsigned char c : password)
     if (c < 0x20) return "šifra sadrži kontrolni znak";
   if (password.back() == '\\') return "šifra završava znakom \\";
-  if (std::count(password.begin(), password.end(), '%') >= 2) return "šifra sadrži više znakova %";
   return {};
 }
 
 std::string PathProblem(const std::string& path) {
   if (path.find('"') != std::string::npos) return "putanja sadrži znak \"";
+  if (path.find('%') != std::string::npos) return "putanja sadrži znak %";
   for (unsigned char c : path)
     if (c < 0x20) return "putanja sadrži kontrolni znak";
-  size_t first = path.find('%');
-  if (first != std::string::npos && path.find('%', first + 1) != std::string::npos)
-    return "putanja sadrži više znakova %";
   return {};
 }
 

@@ -20,6 +20,9 @@ namespace run {
 namespace {
 
 constexpr int64_t kJobLimitMs = 7200LL * 1000;  // both jobs together, from the packing start
+// After a packing job ended at the limit the listing still gets this long, so the check,
+// the report's end, its zip and the mail tell what happened instead of an early end.
+constexpr int64_t kListingGraceMs = 600LL * 1000;
 // An archiver of the program folder that cannot be ended (or a listing that never ends)
 // must not hold the night's backup for ever: after this the run packs all the same.
 constexpr int64_t kRunningArchiverLimitMs = 60LL * 1000;
@@ -201,7 +204,8 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     kit::Process list = StartBatch(P, "cStart1.bat", listVars, false, started);
     data::DetailLog(in, v, P + "\\cStart1.bat uspjesno pokrenut");
     data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
-    end = WaitForMarker(P + "\\rar.end", list, deadline, "Pregled podataka ", dots, progress);
+    const int64_t listDeadline = packLimit ? std::max(deadline, kit::ElapsedMs() + kListingGraceMs) : deadline;
+    end = WaitForMarker(P + "\\rar.end", list, listDeadline, "Pregled podataka ", dots, progress);
     if (end == JobEnd::Limit) {
       KillArchiver(P, "rar.exe");
       data::DetailLog(in, v, "RAR je radio više od 2 sata. (Ugašen)");

@@ -27,11 +27,15 @@ void RemoveTree(const std::wstring& dir) {
 
 }  // namespace
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::string()) {}
+
+TempDir::TempDir(const std::string& under) {
   static std::atomic<int> counter{0};
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
-  std::wstring dir = std::wstring(base) + L"bt" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+  std::wstring parent = under.empty() ? std::wstring(base) : kit::Wide(under) + L"\\";
+  if (!under.empty()) CreateDirectoryW(kit::Wide(under).c_str(), nullptr);
+  std::wstring dir = parent + L"bt" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                      std::to_wstring(++counter);
   RemoveTree(dir);
   CreateDirectoryW(dir.c_str(), nullptr);

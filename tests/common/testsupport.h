@@ -11,6 +11,8 @@ namespace testsupport {
 class TempDir {
  public:
   TempDir();
+  // The same below the folder `under` (made when missing) instead of the temp folder.
+  explicit TempDir(const std::string& under);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

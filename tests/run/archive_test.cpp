@@ -1,0 +1,289 @@
+// Archive-mode runs of backup.exe started with START: what reaches the archive, the
+// report, its zip and backup.log, on the good path and when the archiver or the target
+// lets the run down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kit/text.h"
+#include "peer.h"
+#include "programdir.h"
+
+using e2e::Keys;
+using e2e::ProgramDir;
+using e2e::SourceFile;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The archive's names for files below the tree, as the archiver stores them (C_\...).
+std::string Stored(const ProgramDir& p, const std::string& relative) {
+  std::string path = p.Source() + "\\" + relative;
+  path[1] = '_';
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// A name pattern with the test clock's date.
+std::string Dated(std::string name) {
+  size_t at = name.find("DDMMGG");
+  if (at != std::string::npos) name.replace(at, 6, e2e::kDate);
+  return name;
+}
+
+std::string Archive(const ProgramDir& p) { return p.Target() + "\\Backup_" + e2e::kDate + ".rar"; }
+std::string Report(const ProgramDir& p) { return p.Target() + "\\Backup_" + e2e::kDate + ".html"; }
+std::string Zip(const ProgramDir& p) { return p.Target() + "\\Log_" + e2e::kDate + ".zip"; }
+
+// Names in a bsdtar listing are UTF-8; the fixture's are Windows-1250.
+std::string Utf8(const std::string& text) {
+  std::wstring w = kit::Wide(text);
+  std::string out(w.size() * 3 + 1, '\0');
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(),
+                              static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? n : 0);
+  return out;
+}
+
+const std::vector<SourceFile> kTree = {
+    {"Firma\\Promet.dbf", "dbf today"},
+    {"Firma\\Stari.dbf", "old dbf", 40},
+    {"Firma\\Računi čćž\\Šifre đ.doc", "croatian"},
+    {"Firma\\upute.txt", "excluded extension"},
+    {"Firma\\Temp\\x.doc", "excluded folder"},
+    {"Firma\\GD_2025\\lani.doc", "last year"},
+    {"Firma\\GD_2019\\davno.doc", "too old a year"},
+    {"Firma\\skriveno.doc", "hidden", 0, true},
+};
+
+const std::vector<std::string> kPacked = {
+    "Firma\\Promet.dbf", "Firma\\Stari.dbf", "Firma\\Računi čćž\\Šifre đ.doc", "Firma\\GD_2025\\lani.doc"};
+
+}  // namespace
+
+TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
+  ProgramDir p;
+  p.AddSources(kTree);
+  p.WriteIni({{"BrisiGD", "D"}, {"BrisiGDkoliko", "3"}});
+  e2e::Outcome out = p.Run("START");
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_TRUE(out.boxes.empty()) << out.boxes.front().text;  // START: nobody is asked anything
+
+  std::vector<std::string> expected;
+  for (const std::string& f : kPacked) expected.push_back(Utf8(Stored(p, f)));
+  EXPECT_EQ(Sorted(e2e::ArchiveNames(Archive(p))), Sorted(expected));
+
+  std::string report = e2e::Text(Report(p));
+  for (const char* line : {"Pokrećem pakiranje podataka", "Winrar:Nema grešaka", "Završeno pakiranje podataka",
+                           "Ukupno datoteka za backup: 4<BR>", "Ukupno datoteka u backupu: 4<BR>",
+                           "Popis datoteka koje NISU u backupu (0).", "Popis datoteka u backupu (4).",
+                           "</BODY></HTML>"})
+    EXPECT_TRUE(Has(report, line)) << line;
+  EXPECT_TRUE(Has(report, "Naziv backup datoteke:" + Archive(p)));
+
+  std::string zip = e2e::Unix("unzip -t " + e2e::UnixPath(Zip(p)) + " && unzip -l " + e2e::UnixPath(Zip(p)));
+  EXPECT_TRUE(Has(zip, "No errors detected")) << zip;
+  EXPECT_TRUE(Has(zip, std::string("Backup_") + e2e::kDate + ".html")) << zip;
+
+  for (const char* field : {"WinRAR postoji u " , "Pokrecem cStart.bat", "[kraj rada]"}) {
+    std::vector<std::string> log = p.Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& f) { return Has(f, field); }))
+        << field;
+  }
+  // The batches name no folder of this machine: the paths reach them in the environment.
+  for (const char* batch : {"cStart.bat", "cStart1.bat"}) {
+    std::string text = testsupport::ReadFile(p / batch);
+    EXPECT_FALSE(Has(kit::Upper(text), kit::Upper(p.base().path()))) << batch;
+    EXPECT_TRUE(Has(text, "%BCK_ARC%")) << batch;
+  }
+}
+
+// The archiver lets the run down in one way or another; what the report and the log say.
+TEST(ArchiveRun, ArchiverFailuresReachTheReport) {
+  struct Case {
+    const char* name;
+    const char* standin;
+    const char* clock;  // "" = the fixture's
+    std::vector<std::string> reportHas, reportHasNot, logHas;
+    bool archiveLists;
+  };
+  const std::vector<Case> cases = {
+      {"exit 12 reaches the rung of 9 and above", "[winrar]\r\nexit=12\r\n", "",
+       {"Winrar:Nije moguće zapisati rar", "Popis datoteka koje NISU u backupu (0)."},
+       {"Winrar:Nema grešaka"}, {}, true},
+      {"a file left out is missing and stops the rotation", "[winrar]\r\nskip=Stari\r\n", "",
+       {"Popis datoteka koje NISU u backupu (1).", "Stari backup nije obrisan jer zadnji backup nije kompletan."},
+       {"Brišem stari backup"}, {}, true},
+      // Two hours of the scaled clock pass in a few seconds while the stand-in hangs.
+      {"a hanging archiver is ended after two hours", "[winrar]\r\nhang=1\r\n", "2026-03-04 10:00:00*1000",
+       {"Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.",
+        "Moguće je da nešto nije u redu s backupom."},
+       {"Winrar:"}, {"Winrar je radio više od 2 sata. (Ugašen)"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramDir p;
+    p.AddSources(kTree);
+    p.StandinControls(c.standin);
+    p.WriteIni({{"Brisistari", "D"}, {"Brisidani", "30"}});
+    CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+    testsupport::WriteFile(p.Target() + "\\Backup_010126.rar", "old");
+    e2e::SetAge(p.Target() + "\\Backup_010126.rar", 60);
+    std::map<std::string, std::string> env;
+    if (*c.clock) env["BACKUP_TEST_CLOCK"] = c.clock;
+    e2e::Outcome out = p.Run("START", env);
+    ASSERT_EQ(out.exitCode, 0);
+    std::string report = e2e::Text(Report(p));
+    for (const std::string& line : c.reportHas) EXPECT_TRUE(Has(report, line)) << line;
+    for (const std::string& line : c.reportHasNot) EXPECT_FALSE(Has(report, line)) << line;
+    for (const std::string& field : c.logHas) EXPECT_TRUE(p.LogHas(field)) << field;
+    EXPECT_EQ(!e2e::ArchiveNames(Archive(p)).empty(), c.archiveLists);
+    EXPECT_TRUE(Has(e2e::Unix("unzip -t " + e2e::UnixPath(Zip(p))), "No errors detected"));
+    EXPECT_TRUE(p.LogHas("[kraj rada]"));
+  }
+}
+
+TEST(ArchiveRun, RotationDeletesOldBackupsWithTheirFilesAndKeepsTheZippedReports) {
+  ProgramDir p;
+  p.AddSources(kTree);
+  p.WriteIni({{"Brisistari", "D"}, {"Brisidani", "30"}});
+  CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+  const std::vector<std::pair<std::string, int>> old = {
+      {"Backup_010126.rar", 62}, {"Backup_010126.zip", 62}, {"Backup_010126.html", 62},
+      {"Backup_010126.iso", 62}, {"Log_010126.zip", 62},    {"Backup_020326.rar", 2}};
+  for (const auto& [name, age] : old) {
+    testsupport::WriteFile(p.Target() + "\\" + name, "old");
+    e2e::SetAge(p.Target() + "\\" + name, age);
+  }
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  for (const char* gone : {"Backup_010126.rar", "Backup_010126.zip", "Backup_010126.html", "Backup_010126.iso"})
+    EXPECT_FALSE(testsupport::FileExists(p.Target() + "\\" + gone)) << gone;
+  for (const char* kept : {"Log_010126.zip", "Backup_020326.rar"})
+    EXPECT_TRUE(testsupport::FileExists(p.Target() + "\\" + kept)) << kept;
+  EXPECT_TRUE(Has(e2e::Text(Report(p)), " >> Brišem stari backup: " + p.Target() + "\\Backup_010126.rar"));
+  EXPECT_FALSE(e2e::ArchiveNames(Archive(p)).empty());
+}
+
+// The target cannot be written (a folder stands where the write test puts its file): the
+// run packs into backup.tmp, mails the failure once at once, and tells the monitoring
+// server result 3.
+TEST(ArchiveRun, UnwritableTargetFallsBackMailsOnceAndNotifiesResultThree) {
+  peers::Peer smtp("smtp_peer.py");
+  peers::Peer http("http_peer.py");
+  ASSERT_TRUE(smtp.Started() && http.Started());
+  smtp.Configure("user=backup\npassword=tajna\n");
+  ProgramDir p;
+  p.AddSources(kTree);
+  p.WriteIni({{"Saljimail", "D"}, {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))},
+              {"MailUser", "backup"}, {"MailPass", "tajna"}, {"From", "backup@firma.hr"},
+              {"To", "admin@firma.hr"}, {"Trelvanka", "4711"}});
+  CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+  CreateDirectoryW(kit::Wide(p.Target() + "\\zapisproba.txt").c_str(), nullptr);
+  const std::string port = std::to_string(http.Port("http"));
+  e2e::Outcome out = p.Run("START", {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + port},
+                                     {"BACKUP_TEST_UPDATE_HOST", "127.0.0.1:" + port}});
+  ASSERT_EQ(out.exitCode, 0);
+  const std::string failed = "Backup nije napravljen jer odredište " + Archive(p) + " nije dostupno!";
+  ASSERT_EQ(out.boxes.size(), 1u);
+  EXPECT_EQ(out.boxes[0].text, failed);
+
+  std::string fallback = p / ("backup.tmp\\Backup_" + std::string(e2e::kDate) + ".rar");
+  // No year rule in this run: the old year's file goes in too.
+  EXPECT_EQ(e2e::ArchiveNames(fallback).size(), kPacked.size() + 1);
+  std::string report = e2e::Text(Report(p));
+  EXPECT_TRUE(Has(report, failed));
+  EXPECT_TRUE(Has(report, "Podešeno je brisanje starih backupa starijih od 3 dana"));
+  EXPECT_TRUE(Has(report, "Stari backup nije obrisan jer zadnji backup nije kompletan."));
+
+  std::vector<peers::Record> mails = smtp.Records("received", "begin");
+  ASSERT_EQ(mails.size(), 1u);  // the error mail; no report mail after it
+  std::string body = mails[0].Get("body");
+  EXPECT_TRUE(Has(body, "pronađeno") || Has(body, "prona&#273;eno")) << body;
+  EXPECT_FALSE(mails[0].Has("attachment_name"));
+
+  std::vector<peers::Record> requests = http.Records("requests", "request");
+  bool notice = false;
+  for (const peers::Record& r : requests) {
+    std::string request = r.Get("request");
+    if (Has(request, "bcksend.cgi")) {
+      notice = true;
+      EXPECT_TRUE(Has(request, "4711")) << request;
+      EXPECT_TRUE(Has(request, "&N ")) << request;
+    }
+  }
+  EXPECT_TRUE(notice);
+}
+
+// Paths, a name pattern and a password full of what the command interpreter acts on: the
+// archive is where the settings say, one command runs, and the password is never on disk.
+// (A percent sign is refused; see the test below.)
+TEST(ArchiveRun, CharactersOfPathsAndPasswordNeverBecomeCommands) {
+  ProgramDir p("program & ^ !x! (čćž)");
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}, {"Firma\\Šifre & ^ % !.doc", "doc"}});
+  const std::string target = p.base() / "cilj & ^ !y! (đšž)";
+  const std::string name = "Back up & ^ !_DDMMGG";
+  const std::string password = "a&b|c<d>e^f!g!h i & echo x>pwned.txt";
+  p.WriteIni({{"Odrediste", target}, {"Nazivbck", name}, {"PakirajSifra", "D"}, {"SifraArhive", password}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+
+  const std::string archive = target + "\\Back up & ^ !_" + e2e::kDate + ".rar";
+  ASSERT_TRUE(testsupport::FileExists(archive)) << e2e::Text(target + "\\Back up & ^ !_" + e2e::kDate + ".html")
+                                                << testsupport::ReadFile(p / "backup.log");
+  testsupport::TempDir out;
+  std::string extracted = e2e::Unix("unar -q -f -p '" + password + "' -o " +
+                                    e2e::UnixPath(out.path()) + " " + e2e::UnixPath(archive) + "; find " +
+                                    e2e::UnixPath(out.path()) + " -type f");
+  EXPECT_TRUE(Has(extracted, "Promet.dbf")) << extracted;
+  EXPECT_TRUE(Has(extracted, Utf8("Šifre & ^ % !.doc"))) << extracted;
+  std::string wrong = e2e::Unix("unar -f -p wrong -o " + e2e::UnixPath(out / "w") + " " + e2e::UnixPath(archive));
+  EXPECT_TRUE(Has(wrong, "wrong password")) << wrong;
+
+  std::string report = e2e::Text(target + "\\Back up & ^ !_" + e2e::kDate + ".html");
+  EXPECT_TRUE(Has(report, "Podaci se pakiraju sa šifrom."));
+  EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0)."));
+  EXPECT_FALSE(testsupport::FileExists(p / "cStart.bat"));
+  EXPECT_FALSE(testsupport::FileExists(p / "pwned.txt"));
+  // Nothing the run leaves holds the password in clear, Backup.ini (protected) included.
+  for (const std::string& folder : {p.path(), target}) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
+    for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::string file = folder + "\\" + kit::Narrow(fd.cFileName);
+      EXPECT_FALSE(Has(testsupport::ReadFile(file), "a&b|c<d>e^f")) << file;
+    }
+    FindClose(h);
+  }
+}
+
+// A password or an archive path that cannot reach the archiver as it is: nothing is
+// packed, the report says why, and the run still ends.
+TEST(ArchiveRun, ValuesThatCannotBePassedAreRefusedBeforePacking) {
+  struct Case {
+    const char* password;
+    const char* name;
+    const char* says;
+  };
+  for (const Case& c : std::vector<Case>{{"with \"quote\"", "Backup_DDMMGG", "Šifra arhive se ne može predati arhiveru ("},
+                                         {"", "Backup_DDMMGG", "Šifra arhive se ne može predati arhiveru ("},
+                                         {"ends in \\", "Backup_DDMMGG", "Šifra arhive se ne može predati arhiveru ("},
+                                         {"100%", "Backup_DDMMGG", "Šifra arhive se ne može predati arhiveru ("},
+                                         {"tajna", "100% Backup_DDMMGG", "se ne može predati arhiveru (putanja sadrži znak %)"}}) {
+    SCOPED_TRACE(c.says);
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({{"PakirajSifra", "D"}, {"SifraArhive", c.password}, {"Nazivbck", c.name}});
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+    std::string report = e2e::Text(p.Target() + "\\" + Dated(c.name) + ".html");
+    EXPECT_TRUE(Has(report, c.says)) << report;
+    EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (1)."));
+    EXPECT_FALSE(testsupport::FileExists(p.Target() + "\\" + Dated(c.name) + ".rar"));
+    EXPECT_TRUE(p.LogHas("[kraj rada]"));
+  }
+}

@@ -1,0 +1,176 @@
+// Runs that the scheduler tick, a week day, the copy mode, the Start button and the exit
+// shape: backup.exe left running in its program folder while the tests watch it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kit/text.h"
+#include "programdir.h"
+
+using e2e::ProgramDir;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Archive(const ProgramDir& p) { return p.Target() + "\\Backup_" + e2e::kDate + ".rar"; }
+std::string Report(const ProgramDir& p) { return p.Target() + "\\Backup_" + e2e::kDate + ".html"; }
+
+HWND TopWindow(DWORD pid, const wchar_t* title) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+  } s{pid, title, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        wchar_t t[256] = {};
+        GetWindowTextW(h, t, 256);
+        if (owner == s->pid && IsWindowVisible(h) && std::wstring(t) == s->title) {
+          s->found = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND Child(HWND parent, const wchar_t* text) {
+  struct Search {
+    const wchar_t* text;
+    HWND found;
+  } s{text, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        wchar_t t[256] = {};
+        GetWindowTextW(h, t, 256);
+        if (std::wstring(t) == s->text) {
+          s->found = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// Answers boxes until `done` holds or the program ends; false after `ms`.
+template <typename Done>
+bool WatchUntil(ProgramDir& p, e2e::Outcome& seen, Done done, DWORD ms = 40000) {
+  for (ULONGLONG until = GetTickCount64() + ms; GetTickCount64() < until;) {
+    if (done()) return true;
+    if (!p.Poll(seen)) return done();
+  }
+  return false;
+}
+
+}  // namespace
+
+// The tick at the set minute starts a run in the program's own process (a visible program
+// or the service's hidden one), and the program stays up after it.
+TEST(Scheduled, TickRunsTheBackupAtTheSetMinuteAndTheProgramStaysUp) {
+  for (const char* word : {"AUTOSTART", "HIDE"}) {
+    SCOPED_TRACE(word);
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({{"AutoBackup", "D"}, {"Sati", "10"}, {"Minute", "01"}});
+    // The first tick comes 10 s after the start; the clock goes 8 times as fast from
+    // 10:00:20, so that tick falls at about 10:01:40.
+    ASSERT_TRUE(p.Start(word, {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:20*8"}}));
+    e2e::Outcome seen;
+    ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("[kraj rada]"); }));
+    std::string report = e2e::Text(Report(p));
+    EXPECT_TRUE(Has(report, "Automatski backup pokrenut u 10:01:00 sati.")) << report;
+    EXPECT_FALSE(e2e::ArchiveNames(Archive(p)).empty());
+    EXPECT_TRUE(seen.boxes.empty());
+    // The run waits out its minute, re-arms and the program goes on; a second tick in the
+    // same minute starts nothing.
+    Sleep(3000);
+    EXPECT_TRUE(p.Poll(seen)) << "the program ended";
+    std::vector<std::string> log = p.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "[kraj rada]"), 1);
+    p.Stop();
+  }
+}
+
+// A scheduled run on a day outside the run days: no archive, the log says why, and the
+// day's report holds only its head.
+TEST(Scheduled, DayOutsideTheRunDaysIsSkipped) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({{"AutoBackup", "D"}, {"Sati", "10"}, {"Minute", "01"}, {"DaniPokreni", "26"}});
+  ASSERT_TRUE(p.Start("HIDE", {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:20*8"}}));
+  e2e::Outcome seen;
+  const std::string skipped = "Backup se ne radi. Dan:Srijeda Dani za backup:Ponedjeljak,Petak";
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas(skipped); }));
+  Sleep(500);
+  EXPECT_FALSE(testsupport::FileExists(Archive(p)));
+  std::string report = e2e::Text(Report(p));
+  EXPECT_TRUE(Has(report, "<HR>")) << report;
+  EXPECT_FALSE(Has(report, "Datum:")) << report;
+  EXPECT_TRUE(p.Poll(seen));
+  p.Stop();
+}
+
+TEST(CopyRun, CopiesEveryScannedFileUnderItsPathAndSaysSo) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"},
+                {"Firma\\upute.txt", "excluded from archives, not from copies"},
+                {"Firma\\Računi\\čćž.doc", "croatian"},
+                {"Firma\\GD_2019\\davno.doc", "too old a year"}});
+  p.WriteIni({{"Kopiranje", "D"}, {"BrisiGD", "D"}, {"BrisiGDkoliko", "3"}});
+  e2e::Outcome out = p.Run("START");
+  ASSERT_EQ(out.exitCode, 0);
+  ASSERT_EQ(out.boxes.size(), 1u);
+  EXPECT_EQ(out.boxes[0].text, "Kopiranje završeno.\r\n");
+  const std::string below = p.Target() + "\\" + p.Source().substr(3);
+  for (const char* f : {"Firma\\Promet.dbf", "Firma\\upute.txt", "Firma\\Računi\\čćž.doc"})
+    EXPECT_TRUE(testsupport::FileExists(below + "\\" + f)) << f;
+  EXPECT_FALSE(testsupport::FileExists(below + "\\Firma\\GD_2019\\davno.doc"));
+  std::string report = e2e::Text(Report(p));
+  for (const char* line : {"Početak KOPIRANJA podataka", " Pokrećem kopiranje podataka", " Završeno kopiranje podataka",
+                           "</BODY></HTML>"})
+    EXPECT_TRUE(Has(report, line)) << line;
+  EXPECT_FALSE(Has(report, "Bilo je grešaka"));
+  EXPECT_FALSE(testsupport::FileExists(Archive(p)));
+}
+
+// A run from the Start button ends with its box; while a run lasts, the close box does not
+// end the program but says so; afterwards it does.
+TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  // The stand-in hangs; the watchdog's two hours pass in about seven seconds.
+  p.StandinControls("[winrar]\r\nhang=1\r\n");
+  ASSERT_TRUE(p.Start("", {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*1000"}}));
+  e2e::Outcome seen;
+  HWND win1 = nullptr;
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return (win1 = TopWindow(p.pid(), L"KDX Backup podataka")) != nullptr; }));
+  HWND start = Child(win1, L"Start");
+  ASSERT_NE(start, nullptr);
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return TopWindow(p.pid(), L"Backup...") != nullptr; }));
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("Winrar radi .. čekam da se zavrsi pakiranje"); }));
+  PostMessageW(win1, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WatchUntil(p, seen, [&] {
+    return std::any_of(seen.boxes.begin(), seen.boxes.end(),
+                       [](const e2e::Box& b) { return Has(b.text, "Backup je u tijeku."); });
+  }));
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("[kraj rada]"); }));
+  EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
+  EXPECT_TRUE(std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const e2e::Box& b) {
+    return b.title == "Poruka" && Has(b.text, "Backup je završen ali NIJE KOMPLETAN.");
+  }));
+  // Re-armed: the Start button is back; now the close box ends the program.
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return IsWindowEnabled(start) && Child(win1, L"Start"); }));
+  PostMessageW(win1, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(WatchUntil(p, seen, [] { return false; }, 15000));  // ended by itself
+  EXPECT_EQ(p.Stop(), 0);
+}
