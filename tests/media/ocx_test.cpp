@@ -7,7 +7,9 @@
 
 #include <random>
 
+#include "kit/activex.h"
 #include "kit/com.h"
+#include "kit/dispatch.h"
 #include "media_fixture.h"
 #include "screenshot.h"
 
@@ -231,6 +233,46 @@ TEST_F(OcxTest, CancelStopsAnImageThatWaits) {
     EXPECT_NE(log.find("(error:11) - greška u izradi"), std::string::npos) << log;
     EXPECT_EQ(log.find("odustajem"), std::string::npos) << log;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OcxTest, HostGivesIndependentControlsAndSaysWhenThereIsNone) {
+  Devices(TwoDevices());
+  RECT client{};
+  GetClientRect(static_cast<HWND>(kit::Handle(W)), &client);
+  kit::TActiveX whole = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1");
+  EXPECT_EQ(whole.Row(), 0);
+  EXPECT_EQ(whole.Col(), 0);
+  EXPECT_EQ(whole.Width(), client.right);
+  EXPECT_EQ(whole.Height(), client.bottom);
+
+  kit::TActiveX first = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", 0, 0, 1, 1);
+  kit::TActiveX second = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", 0, 0, 1, 1);
+  auto a = first.Load();
+  auto b = second.Load();
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  RECT r{};
+  GetWindowRect(first.hWnd(), &r);
+  EXPECT_EQ(r.right - r.left, 1);
+  EXPECT_EQ(GetParent(first.hWnd()), static_cast<HWND>(kit::Handle(W)));
+  // The selection lives in each instance.
+  kit::com::Variant out;
+  ASSERT_TRUE(kit::com::Call(b.get(), L"SELECTDEVICE", {1}, out).ok());
+  ASSERT_TRUE(kit::com::Call(a.get(), L"DEVICEMAXWRITESPEED", {}, out).ok());
+  EXPECT_EQ(kit::com::AsNumber(out, -1), 7056);
+
+  // A host goes with its window.
+  HWND gone = first.hWnd();
+  first = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", 0, 0, 1, 1);
+  EXPECT_FALSE(IsWindow(gone));
+
+  kit::TActiveX none = kit::TActiveX::New(W, "Nema.Takve.Kontrole.1", 0, 0, 1, 1);
+  EXPECT_FALSE(none.Load());
+  EXPECT_FALSE(none.Error().empty());
 }
 
 }  // namespace
