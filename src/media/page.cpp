@@ -83,16 +83,22 @@ void SetUnattended(bool unattended) { gUnattended = unattended; }
 
 bool LOADACTIVEX(bool lQuiet) {
   settings::State().lBurnerReady = false;
+  // In the modes nobody watches, a control that cannot be loaded is logged and the setting
+  // kept: turning writing off there would stop every later burn without anybody having
+  // seen why, and the question below (and regsvr32's elevation) would wait for a click.
+  // The run then reports that nothing was written.
   if (GetFileAttributesW(kit::Wide(OcxPath()).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (gUnattended) {
+      Log("ActiveX komponenta MCDBX.OCX nije pronađena u " + settings::ProgramFolder() +
+          "; CD/DVD se ne snima");
+      return false;
+    }
     NotPossible(lQuiet, "ActiveX komponenta MCDBX.OCX nije pronađena u \r\n" +
                             settings::ProgramFolder());
     return false;
   }
   if (RegisteredClass().empty()) {
     if (gUnattended) {
-      // Nobody can answer the question, and the elevation of regsvr32 would wait for a
-      // click: this start goes on without the control and keeps the setting, so the next
-      // start with somebody at the screen asks.
       Log("Kontrola MCDBX.OCX nije registrirana; CD/DVD se ne snima (regsvr32 " + OcxPath() + ")");
       return false;
     }

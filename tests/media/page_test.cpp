@@ -139,22 +139,28 @@ TEST_F(PageTest, SwitchEnablesThePageButNeverItself) {
 }
 
 TEST_F(PageTest, MissingControlFile) {
-  struct Case {
-    bool unattended;
-    const char* kind;
-  } cases[] = {{false, "INFO"}, {true, "TIMED"}};
-  for (const auto& c : cases) {
-    media::SetUnattended(c.unattended);
-    settings::Settings().SnimiCD = "D";
-    kit::SetChecked(W, "check10", true);  // runs SNIMIDANE(false)
-    EXPECT_FALSE(kit::GetChecked(W, "check10"));
-    EXPECT_EQ(settings::Settings().SnimiCD, "N");
-    EXPECT_FALSE(settings::State().lBurnerReady);
-    ASSERT_NE(Last(), nullptr);
-    EXPECT_EQ(Last()->kind, c.kind);
-    EXPECT_EQ(Last()->text, "Snimanje na CD/DVD nije moguće!\r\n\r\nActiveX komponenta MCDBX.OCX "
-                            "nije pronađena u \r\n" + dir.path());
-  }
+  // Somebody at the screen: told, and writing goes off.
+  settings::Settings().SnimiCD = "D";
+  kit::SetChecked(W, "check10", true);  // runs SNIMIDANE(false)
+  EXPECT_FALSE(kit::GetChecked(W, "check10"));
+  EXPECT_EQ(settings::Settings().SnimiCD, "N");
+  EXPECT_FALSE(settings::State().lBurnerReady);
+  ASSERT_NE(Last(), nullptr);
+  EXPECT_EQ(Last()->kind, "INFO");
+  EXPECT_EQ(Last()->text, "Snimanje na CD/DVD nije moguće!\r\n\r\nActiveX komponenta MCDBX.OCX "
+                          "nije pronađena u \r\n" + dir.path());
+
+  // Nobody there: no box, the setting kept, a line in backup.log.
+  media::SetUnattended(true);
+  size_t before = boxes.boxes().size();
+  settings::Settings().SnimiCD = "D";
+  kit::SetChecked(W, "check10", true);
+  EXPECT_EQ(boxes.boxes().size(), before);
+  EXPECT_TRUE(kit::GetChecked(W, "check10"));
+  EXPECT_EQ(settings::Settings().SnimiCD, "D");
+  EXPECT_FALSE(settings::State().lBurnerReady);
+  EXPECT_NE(Log("backup.log").find("ActiveX komponenta MCDBX.OCX nije pronađena u " + dir.path()),
+            std::string::npos);
 }
 
 TEST_F(PageTest, UnregisteredControlAsksOnlyWhenSomebodyCanAnswer) {

@@ -128,3 +128,44 @@ TEST(DiscRun, BurnOntoTheMediumOrNoMedium) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in taken out of the registry for one test, as regsvr32 /u does.
+struct Unregistered {
+  Unregistered() { Call("DllUnregisterServer"); }
+  ~Unregistered() { Call("DllRegisterServer"); }
+  static void Call(const char* entry) {
+    HMODULE ocx = LoadLibraryW(kit::Wide(Bin() + "\\mcdbx.ocx").c_str());
+    auto fn = reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(ocx, entry)));
+    if (fn) fn();
+  }
+};
+
+std::string IniValue(const ProgramDir& p, const char* key) {
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(L"Main", kit::Wide(key).c_str(), L"", value, 64, kit::Wide(p / "Backup.ini").c_str());
+  return kit::Narrow(value);
+}
+
+TEST(DiscRun, ControlMissingOrUnregisteredAsksNothingAndKeepsTheChoice) {
+  for (bool fileThere : {true, false}) {
+    DiscDir p(kWriter);
+    if (!fileThere) DeleteFileW(kit::Wide(p / "mcdbx.ocx").c_str());
+    Unregistered unregistered;
+    p.WriteIni({{"SnimiCD", "D"}, {"CDR", "3"}});
+    e2e::Outcome out = p.Start();
+    ASSERT_EQ(out.exitCode, 0) << fileThere;
+    for (const e2e::Box& b : out.boxes) EXPECT_FALSE(Has(b.text, "registrirati")) << b.text;
+    EXPECT_EQ(IniValue(p, "CDR"), "3") << fileThere;
+    const std::string report = e2e::Text(Dated(p.Target(), "Backup") + ".html");
+    EXPECT_TRUE(Has(report, "kontrola MCDBX.OCX nije učitana")) << fileThere;
+    EXPECT_EQ(IniValue(p, "SnimiCD"), "D");
+    EXPECT_TRUE(p.LogHas(fileThere ? "Kontrola MCDBX.OCX nije registrirana; CD/DVD se ne snima (regsvr32 " +
+                                         p / "mcdbx.ocx" + ")"
+                                   : "ActiveX komponenta MCDBX.OCX nije pronađena u " + p.path() +
+                                         "; CD/DVD se ne snima"));
+  }
+}
+
+}  // namespace
