@@ -22,7 +22,7 @@ namespace {
 constexpr int64_t kJobLimitMs = 7200LL * 1000;  // both jobs together, from the packing start
 // After a packing job ended at the limit the listing still gets this long, so the check,
 // the report's end, its zip and the mail tell what happened instead of an early end.
-constexpr int64_t kListingGraceMs = 600LL * 1000;
+constexpr int64_t kListingGraceMs = 1800LL * 1000;
 // An archiver of the program folder that cannot be ended (or a listing that never ends)
 // must not hold the night's backup for ever: after this the run packs all the same.
 constexpr int64_t kRunningArchiverLimitMs = 60LL * 1000;

@@ -84,6 +84,31 @@ TEST_F(Probe, OpenRunReportTakesTheNoteAndStaysOpen) {
   EXPECT_FALSE(FileExists(ReportFile()));
 }
 
+// After the run's report has ended (or was closed), its number names nothing: the note goes
+// into the day's report at its end, as when no run is open.
+TEST_F(Probe, EndedRunReportLeavesTheNoteToTheDayReport) {
+  Reachable(false);
+  for (bool end : {true, false}) {
+    SCOPED_TRACE(end ? "ended" : "closed");
+    std::string runReport = dir_ / "Log_050325.html";
+    reporting::HTMARCH = reporting::HTML_INI(runReport, "run");
+    const int ended = reporting::HTMARCH;
+    if (end)
+      reporting::HTML_END(reporting::HTMARCH);
+    else
+      reporting::HTML_CLOSE(reporting::HTMARCH);
+    EXPECT_EQ(reporting::HTMARCH, 0);
+    EXPECT_FALSE(reporting::HTML_ISOPEN(ended));
+    const std::string before = ReadFile(runReport);
+    EXPECT_FALSE(mail::ISINTERNET(Report()));
+    EXPECT_EQ(ReadFile(runReport), before + kNote + "</BODY></HTML>");
+    // A report opened later never gets the old number.
+    int next = reporting::HTML_INI(dir_ / "next.html", "next");
+    EXPECT_NE(next, ended);
+    reporting::HTML_CLOSE(next);
+  }
+}
+
 TEST_F(Probe, MissingTargetFolderWritesNothing) {
   Reachable(false);
   mail::DayReport missing{dir_ / "no such folder", "Log_DDMMGG"};

@@ -1,0 +1,144 @@
+// A run from the Start button inside this test program, with the kit's responder answering
+// every box: the end box, the re-armed scheduler, and what a scheduler tick and "Izlaz iz
+// programa" do while the run lasts. Pictures of win2 go to bin\screenshots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "kit/kit.h"
+#include "run/run.h"
+#include "run/stages.h"
+#include "screenshot.h"
+#include "settings/settings.h"
+#include "testsupport.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> LogFields(const std::string& log) {
+  std::vector<std::string> fields;
+  std::string text = testsupport::ReadFile(log);
+  for (size_t at = 0, nl; (nl = text.find("\r\n", at)) != std::string::npos; at = nl + 2) {
+    std::string line = text.substr(at, nl - at);
+    size_t sep = line.find(" : ");
+    fields.push_back(sep == std::string::npos ? line : line.substr(sep + 3, line.size() - sep - 4));
+  }
+  return fields;
+}
+
+void Shot(const char* name) {
+  std::string folder = testsupport::ProgramFolder() + "\\screenshots";
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
+  kittest::SaveWindowPng(static_cast<HWND>(kit::Handle("win2")), folder + "\\" + name);
+}
+
+class StartButtonRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* exe : {"winrar.exe", "rar.exe"})
+      CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\" + exe).c_str(), kit::Wide(dir_ / exe).c_str(), FALSE);
+    testsupport::WriteFile(dir_ / "kdxbackup.chm", "help");
+    CreateDirectoryW(kit::Wide(dir_ / "src").c_str(), nullptr);
+    // Enough files for the scan to be seen.
+    for (int i = 0; i < 1500; ++i) testsupport::WriteFile(dir_ / ("src\\f" + std::to_string(i) + ".doc"), "x");
+    testsupport::WriteFile(dir_ / "src\\Promet.dbf", "dbf");
+    testsupport::WriteFile(dir_ / "Backup.ini",
+                           "[Main]\r\nDir1=" + dir_ / "src" + "\r\nOdrediste=" + dir_ / "target" +
+                               "\r\nNazivbck=Backup_DDMMGG\r\nKopiranje=N\r\nGasenje=N\r\nZapisOK=N\r\n"
+                               "Brisiext=txt\r\nBrisidir=temp\r\nAutoBackup=N\r\nSati=10\r\nMinute=00\r\n");
+    settings::UseProgramFolder(dir_.path());
+    settings::Settings() = settings::BackupSettings{};
+    run::BindApp({[](bool lSave) { app::GETPARAM(lSave); }, app::ZAUSTAVI, app::POKRENI});
+    app::BindRunLauncher([](const std::string& mode) { run::KRENI(mode); });
+    if (!kit::IsDefined("Win1")) ASSERT_TRUE(app::DefineWin1(""));
+    app::GETPARAM(false);
+    kit::Show("Win1");
+  }
+  void TearDown() override {
+    run::KillArchiver(dir_.path(), "winrar.exe");
+    settings::UseProgramFolder("");
+    app::BindRunLauncher(nullptr);
+  }
+  void Click() { SendMessageW(static_cast<HWND>(kit::Handle("Win1", "button1")), BM_CLICK, 0, 0); }
+  std::vector<std::string> Log() const { return LogFields(dir_ / "backup.log"); }
+  std::vector<kit::BoxRequest> Timed() const {
+    std::vector<kit::BoxRequest> out;
+    for (const kit::BoxRequest& b : boxes_.boxes())
+      if (b.kind == "TIMED") out.push_back(b);
+    return out;
+  }
+
+  testsupport::TempDir dir_{"C:\\e2e"};
+  testsupport::FixedClock clock_{{2026, 3, 4, 10, 0, 0, 3}};
+  testsupport::BoxRecorder boxes_;
+};
+
+TEST_F(StartButtonRun, GoodRunEndsWithItsBoxTidiesTheWorkFilesAndRearms) {
+  Click();
+  EXPECT_FALSE(run::RunActive());
+  std::vector<kit::BoxRequest> timed = Timed();
+  ASSERT_EQ(timed.size(), 1u);
+  EXPECT_EQ(timed[0].title, "OK");
+  EXPECT_EQ(timed[0].text, "Backup je ispravno završen.\r\n\r\nOva poruka će se zatvoriti za 10 sekundi");
+  EXPECT_EQ(timed[0].milliseconds, 10000u);
+  for (const char* f : {"winrar.end", "rar.end", "listfile.ooo", "outerr.ooo", "outlist.ooo"})
+    EXPECT_FALSE(testsupport::FileExists(dir_ / f)) << f;
+  EXPECT_TRUE(testsupport::FileExists(dir_ / "target\\Backup_040326.rar"));
+  EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
+  EXPECT_EQ(kit::GetCaption("Win1", "button1"), "Start");
+  EXPECT_TRUE(kit::GetTimerEnabled("Win1", "Timer1"));
+  std::string tip = kit::GetTrayTooltip("Win1");
+  EXPECT_EQ(tip.rfind("KDX Backup v1.83\r\nBackup:04.03.26 10:00:", 0), 0u) << tip;
+  EXPECT_LE(tip.size(), 127u);
+  EXPECT_FALSE(kit::IsDefined("win2"));
+}
+
+TEST_F(StartButtonRun, TickAndExitDuringTheRunStartAndEndNothing) {
+  testsupport::WriteFile(dir_ / "standin.ini", "[winrar]\r\nhang=1\r\n");
+  static std::string logFile, folder;
+  static bool scanShot, acted;
+  logFile = dir_ / "backup.log";
+  folder = dir_.path();
+  scanShot = acted = false;
+  UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (!kit::IsDefined("win2") || !kit::IsVisible("win2")) return;
+    if (!scanShot) {
+      scanShot = true;
+      Shot("win2_scan.png");
+    }
+    if (acted) return;
+    std::vector<std::string> log = LogFields(logFile);
+    if (std::find(log.begin(), log.end(), "Winrar radi .. čekam da se zavrsi pakiranje") == log.end()) return;
+    if (!run::IMALIRAR(folder)) return;  // the hanging stand-in has started
+    acted = true;
+    kit::DoEvents();
+    Shot("win2_packing.png");
+    // The scheduler's minute has come and the tick runs: it must not start a second run.
+    settings::Settings().AutoBackup = "D";
+    kit::SetText("Win1", "Text11", "10");
+    kit::SetText("Win1", "Text12", "00");
+    app::TASKER("");
+    app::IZLAZIZPROGRAMA();
+    EXPECT_TRUE(kit::IsDefined("win2"));
+    kit::AdvanceClock(7300);  // the watchdog's two hours
+  });
+  Click();
+  KillTimer(nullptr, timer);
+  settings::Settings().AutoBackup = "N";
+  ASSERT_TRUE(acted);
+  std::vector<std::string> log = Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Pokrecem cStart.bat"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Winrar je radio više od 2 sata. (Ugašen)"), 1);
+  std::vector<kit::BoxRequest> timed = Timed();
+  ASSERT_GE(timed.size(), 2u);
+  EXPECT_TRUE(Has(timed[0].text, "Backup je u tijeku.")) << timed[0].text;
+  EXPECT_TRUE(Has(timed.back().text, "Backup je završen ali NIJE KOMPLETAN.")) << timed.back().text;
+  EXPECT_TRUE(kit::IsDefined("Win1"));
+  EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
+}
+
+}  // namespace
