@@ -25,8 +25,8 @@ constexpr const char* aMediaTypes[] = {
     "DVDPLUSRDL", "DDCDROM",  "DDCDR",    "DDCDRW"};
 
 template <size_t N>
-std::string TextOf(const char* const (&table)[N], long code) {
-  if (code >= 0 && static_cast<size_t>(code) < N) return table[code];
+std::string TextOf(const char* const (&texts)[N], long code) {
+  if (code >= 0 && static_cast<size_t>(code) < N) return texts[code];
   return "?" + std::to_string(code);
 }
 
