@@ -5,6 +5,7 @@
 #include "app/store_notice.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "media/media.h"
 #include "settings/settings.h"
 
 namespace app {
@@ -45,7 +46,12 @@ void CollectControls(settings::BackupSettings& s) {
   s.Minute = kit::Trim(kit::GetText(kWin, "Text12"));
   s.Pokreni = kit::Trim(kit::GetText(kWin, "Textpokreni"));
 
-  s.CDR = std::to_string(kit::GetPosition(kWin, "combo2"));
+  // An empty device list (the control is not loaded: no mcdbx.ocx, not registered) or a
+  // stored position beyond it chooses nothing: the save keeps the choice the file holds.
+  if (int chosen = kit::GetPosition(kWin, "combo2"); chosen > 0) {
+    settings::State().nBurnerDevice = chosen;
+    s.CDR = std::to_string(chosen);
+  }
 
   s.Mailserver = kit::Trim(kit::GetText(kWin, "txtMailServer"));
   s.MailPort = kit::Trim(kit::GetText(kWin, "txtMailPort"));
@@ -158,7 +164,9 @@ void GETPARAM(bool lSave, const std::string& cMode) {
   AUTOBACKUP();
   SATIOK();
 
+  if (!lSave) media::POKAZICDR();
   if (cMode == "START") LaunchRun("START");
+  media::SNIMITABVIDLJIV(kit::GetChecked(kWin, "check10"));
   // Unsaved edits keep the Save buttons on.
   POKAZISPREMI2(!reload);
 }

@@ -5,6 +5,7 @@
 #include "kit/dialogs.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "media/media.h"
 #include "reporting/reporting.h"
 #include "run/run.h"
 #include "service/service.h"
@@ -66,6 +67,7 @@ int MAIN(const std::vector<std::string>& args) {
     return 0;
   }
   SetRunMode(word);
+  media::SetUnattended(!word.empty());
 
   // The run calls back into the settings store and the scheduler switches; the Start
   // button, the tick and a START load launch it.

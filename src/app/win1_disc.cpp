@@ -1,12 +1,9 @@
 // Page 4 of Win1, "&4: CD/DVD": the burning device panel; what its labels show and what its
 // buttons do belongs to the CD/DVD page of the media subsystem.
-//
-// Still unbound here, bound when the CD/DVD page arrives: check10 (SNIMIDANE(false)),
-// combo2 and butref (POKAZICDR), butlog (POKAZILOG), butotv (OTVORILADICU) and butzat
-// (ZATVORILADICU).
 #include <utility>
 
 #include "app/win1_parts.h"
+#include "media/media.h"
 
 namespace app::win1 {
 
@@ -26,7 +23,10 @@ void Label(std::vector<kit::ControlDef>& controls, const std::string& name,
 }  // namespace
 
 void AddDiscPage(std::vector<kit::ControlDef>& controls, const std::string& burnDaysCaption) {
-  Add(controls, MakeControl(ControlKind::CheckBox, "check10", "Snimanje na CD/DVD ", 20, 30, 140, 28));
+  kit::ControlDef writing =
+      MakeControl(ControlKind::CheckBox, "check10", "Snimanje na CD/DVD ", 20, 30, 140, 28);
+  writing.onChange = [] { media::SNIMIDANE(false); };
+  Add(controls, std::move(writing));
 
   kit::ControlDef days = MakeControl(ControlKind::Button, "btnDani", burnDaysCaption, 240, 32, 150, 20);
   days.onClick = [] { BIRAJDANE(); };
@@ -35,6 +35,7 @@ void AddDiscPage(std::vector<kit::ControlDef>& controls, const std::string& burn
   Label(controls, "labcd1", "Uređaj:", 30, 62, 50, 24);
   kit::ControlDef device = MakeControl(ControlKind::ComboBox, "combo2", "", 80, 60, 310);
   device.listHeight = 100;
+  device.onChange = media::POKAZICDR;
   Add(controls, std::move(device));
 
   kit::ControlDef status = MakeControl(ControlKind::Label, "labcd2", "Status:", 30, 90, 50, 20);
@@ -69,12 +70,19 @@ void AddDiscPage(std::vector<kit::ControlDef>& controls, const std::string& burn
   kit::ControlDef refresh = MakeControl(ControlKind::Button, "butref", "", 320, 200, 60, 60);
   refresh.ownerDrawn = true;
   refresh.icon = "slref";
+  refresh.onClick = media::POKAZICDR;
   Add(controls, std::move(refresh));
-  Add(controls, MakeControl(ControlKind::Button, "butlog", "Log", 320, 260, 60, 20));
+  kit::ControlDef log = MakeControl(ControlKind::Button, "butlog", "Log", 320, 260, 60, 20);
+  log.onClick = media::POKAZILOG;
+  Add(controls, std::move(log));
 
   Add(controls, MakeControl(ControlKind::Frame, "FRAME4", "Ladica", 210, 190, 100, 90));
-  Add(controls, MakeControl(ControlKind::Button, "butotv", "Otvori", 220, 210, 80, 30));
-  Add(controls, MakeControl(ControlKind::Button, "butzat", "Zatvori", 220, 240, 80, 30));
+  kit::ControlDef open = MakeControl(ControlKind::Button, "butotv", "Otvori", 220, 210, 80, 30);
+  open.onClick = media::OTVORILADICU;
+  Add(controls, std::move(open));
+  kit::ControlDef close = MakeControl(ControlKind::Button, "butzat", "Zatvori", 220, 240, 80, 30);
+  close.onClick = media::ZATVORILADICU;
+  Add(controls, std::move(close));
 }
 
 }  // namespace app::win1

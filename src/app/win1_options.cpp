@@ -1,9 +1,9 @@
 // Page 2 of Win1, "&2: Opcije": schedule, rotation, exclusions, post-run program, modes.
 //
-// Still unbound here: btnstick (OZNACISTICK) is bound when the disk-marking dialog arrives.
 #include <utility>
 
 #include "app/win1_parts.h"
+#include "media/media.h"
 
 namespace app::win1 {
 
@@ -84,7 +84,9 @@ void AddOptionsPage(std::vector<kit::ControlDef>& controls, const std::string& r
   Add(controls, std::move(okLog));
 
   Add(controls, Check("check7", "Traži lokaciju za backup", 20, 270, 200, 20, MEMSTICK));
-  Add(controls, MakeControl(ControlKind::Button, "btnstick", "Označi disk", 220, 270, 100, 20));
+  kit::ControlDef mark = MakeControl(ControlKind::Button, "btnstick", "Označi disk", 220, 270, 100, 20);
+  mark.onClick = media::OZNACISTICK;
+  Add(controls, std::move(mark));
 
   kit::ControlDef save = MakeControl(ControlKind::Button, "butspremi2", "Spremi", 330, 270, 60, 20);
   save.enabled = false;

@@ -4,10 +4,14 @@
 
 #include "app/app.h"
 #include "kit/clock.h"
+#include "kit/com.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // OLE once, on the window thread, before any window or COM object: the shell dialogs,
+  // WMI and the hosted burning control all live in this apartment.
+  kit::com::EnsureOle();
   // Tests of the whole program hand it a clock of their own through the environment.
   kit::UseClockFromEnvironment();
   int count = 0;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "com.h"
 #include "msgbox.h"
 #include "owned.h"
 #include "text.h"
@@ -32,20 +33,6 @@ std::wstring WindowTextW(HWND hwnd) {
 int Box(const std::string& text, const std::string& title, unsigned flags) {
   return ShowBox(GetActiveWindow(), text, title, flags | kBoxFlags);
 }
-
-// COM for the dialogs' shell objects, for the length of one call.
-class ComScope {
- public:
-  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~ComScope() {
-    if (ok_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool ok_;
-};
 
 struct FolderState {
   std::wstring start;
@@ -212,7 +199,7 @@ std::string BrowseForFolder(const FolderDialogDef& def) {
                         (def.statusText && !def.newStyle ? BIF_STATUSTEXT : 0);
   if (HasResponder())
     return Accepted(Answered({"FOLDER", def.caption, def.instruction, flags, 0, def.startFolder}));
-  ComScope com;
+  com::EnsureOle();
   FolderState state;
   state.start = Wide(def.startFolder);
   state.caption = def.newStyle ? L"" : Wide(def.caption);

@@ -10,6 +10,7 @@
 #include "run/check_listing.h"
 #include "run/check_system.h"
 #include "run/data_util.h"
+#include "run/stages.h"
 #include "settings/settings.h"
 
 namespace run {
@@ -143,8 +144,7 @@ void ExcludedBlock(const std::vector<settings::FileEntry>& list, const Counts& c
 
 CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
   PostRunNote(in);
-  // The CD/DVD or ISO note of a run with disc writing on belongs here, before the free
-  // space; it comes with the disc stage.
+  DiscNote(in, v);
   FreeSpaceLines(v);
   progress.Pump();
 

@@ -65,6 +65,10 @@ class Progress {
   virtual void Bold(int n, bool bold) = 0;
   virtual void Bar(int percent) = 0;
   virtual void ShowCancel(bool visible) = 0;
+  // The disc stage's: the bar's range 0 .. maximum, and the cancel button once pressed
+  // (disabled, with this caption). Surfaces without them take nothing.
+  virtual void BarRange(int maximum) {}
+  virtual void CancelPressed(const std::string& caption) {}
   // Lets pending events run; cheap when called often (it pumps only when some
   // milliseconds have passed since the last pump).
   virtual void Pump() = 0;

@@ -89,8 +89,9 @@ void RADI(const RunInputs& in, Progress& progress) {
   if (CheckStage(in, v, progress) == CheckEnd::ListingMissing)
     return EarlyEnd(in, v, "Lista arhive ne postoji; backup je prekinut.");
   CompletionFirstHalf(in, v, progress);
-  // The disc and image stage comes here: it may set the result to 2 after the report mail
-  // has gone with the earlier result; the notice and the end messages take the final one.
+  // The disc and image stage may set the result to 2 after the report mail has gone with
+  // the earlier result; the notice and the end messages take the final one.
+  DiscStage(in, v, progress);
   CompletionSecondHalf(in, v, progress);
 }
 

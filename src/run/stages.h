@@ -30,6 +30,11 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress);
 // listing waits under one limit, the closing lines.
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress);
 
+// The report's note on CD/DVD or image writing (with the device's readiness) and the disc
+// and image stage between the two halves of the completion (src/media does the writing).
+void DiscNote(const RunInputs& in, RunValues& v);
+void DiscStage(const RunInputs& in, RunValues& v, Progress& progress);
+
 // The completion: zip, mail, post-run program; then, after the disc stage, notice, end
 // messages, release, tray text, power-off, wait-out, trim, re-arm.
 void CompletionFirstHalf(const RunInputs& in, RunValues& v, Progress& progress);

@@ -6,6 +6,7 @@
 
 #include "kit/events.h"
 #include "kit/window.h"
+#include "media/media.h"
 
 namespace run {
 
@@ -44,6 +45,7 @@ bool DefineWin2(const std::string& mode, bool archiveMode, bool discWriting, kit
   kit::ControlDef cancel =
       kit::MakeControl(ControlKind::Button, "prekidsnimanja", "Prekid snimanja na CD/DVD", 120, 200, 200, 40);
   cancel.visible = false;
+  cancel.onClick = media::PREKIDSNIMANJA;
   w.controls.push_back(cancel);
   kit::ControlDef bar = kit::MakeControl(ControlKind::ProgressBar, "Progress_1", "", 20, 282, 400, 20);
   bar.smooth = true;
@@ -65,6 +67,14 @@ void Win2Progress::Bar(int percent) {
 }
 void Win2Progress::ShowCancel(bool visible) {
   if (kit::IsDefined(kWin2)) kit::SetVisible(kWin2, "prekidsnimanja", visible);
+}
+void Win2Progress::BarRange(int maximum) {
+  if (kit::IsDefined(kWin2)) kit::SetRange(kWin2, "Progress_1", 0, maximum);
+}
+void Win2Progress::CancelPressed(const std::string& caption) {
+  if (!kit::IsDefined(kWin2)) return;
+  kit::SetEnabled(kWin2, "prekidsnimanja", false);
+  kit::SetCaption(kWin2, "prekidsnimanja", caption);
 }
 
 void Win2Progress::Pump() {

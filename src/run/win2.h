@@ -18,6 +18,8 @@ class Win2Progress : public Progress {
   void Bold(int n, bool bold) override;
   void Bar(int percent) override;
   void ShowCancel(bool visible) override;
+  void BarRange(int maximum) override;
+  void CancelPressed(const std::string& caption) override;
   void Pump() override;
 
  private:

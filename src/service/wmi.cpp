@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
-#include "dispatch.h"
+#include "kit/dispatch.h"
 #include "kit/msgbox.h"
 #include "kit/text.h"
 
 namespace service::detail {
+
+using namespace kit::com;
 
 namespace {
 
@@ -21,8 +23,8 @@ void ShowFailure(std::string_view step, const Outcome& outcome) {
 }
 
 Outcome Connect(ComPtr<IDispatch>& connection, std::string& step) {
-  step = "CoInitializeEx";
-  if (!EnsureCom()) return {CO_E_NOTINITIALIZED, {}};
+  step = "OleInitialize";
+  if (!EnsureOle()) return {CO_E_NOTINITIALIZED, {}};
   step = "CLSIDFromProgID(WbemScripting.SWbemLocator)";
   CLSID clsid{};
   Outcome outcome;

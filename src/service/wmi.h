@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "com.h"
+#include "kit/com.h"
 
 namespace service::detail {
+
+using kit::com::ComPtr;
 
 struct FoundService {
   ComPtr<IDispatch> object;  // none: no service of that display name, or WMI failed

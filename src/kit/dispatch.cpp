@@ -2,30 +2,27 @@
 
 #include <vector>
 
-#include "kit/text.h"
+#include "text.h"
 
-namespace service::detail {
+namespace kit::com {
 
 namespace {
 
 constexpr WORD kGet = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
 
-std::string Narrow(BSTR text) {
+std::string NarrowBstr(BSTR text) {
   return text ? kit::Narrow(std::wstring_view(text, SysStringLen(text))) : std::string();
 }
 
-Outcome InvokeId(IDispatch* object, DISPID id, WORD flags,
-                 std::initializer_list<std::wstring_view> args, Variant& result) {
+Outcome InvokeId(IDispatch* object, DISPID id, WORD flags, std::initializer_list<Arg> args,
+                 Variant& result) {
   // IDispatch takes its arguments last first.
-  std::vector<BSTR> owned;
   std::vector<VARIANTARG> list(args.size());
   size_t at = args.size();
-  for (std::wstring_view arg : args) {
+  for (const Arg& arg : args) {
     VARIANTARG& v = list[--at];
     VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocStringLen(arg.data(), static_cast<UINT>(arg.size()));
-    owned.push_back(v.bstrVal);
+    arg.Fill(v);
   }
   DISPPARAMS params{list.data(), nullptr, static_cast<UINT>(list.size()), 0};
   EXCEPINFO exception{};
@@ -33,11 +30,11 @@ Outcome InvokeId(IDispatch* object, DISPID id, WORD flags,
   Outcome outcome;
   outcome.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.put(),
                               &exception, &badArg);
-  for (BSTR b : owned) SysFreeString(b);
+  for (VARIANTARG& v : list) VariantClear(&v);
   if (outcome.hr == DISP_E_EXCEPTION) {
     if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
     if (exception.scode) outcome.hr = exception.scode;
-    outcome.description = Narrow(exception.bstrDescription);
+    outcome.description = NarrowBstr(exception.bstrDescription);
   }
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
@@ -46,7 +43,7 @@ Outcome InvokeId(IDispatch* object, DISPID id, WORD flags,
 }
 
 Outcome InvokeName(IDispatch* object, std::wstring_view name, WORD flags,
-                   std::initializer_list<std::wstring_view> args, Variant& result) {
+                   std::initializer_list<Arg> args, Variant& result) {
   if (!object) return {E_POINTER, {}};
   std::wstring member(name);
   LPOLESTR names[] = {member.data()};
@@ -59,13 +56,29 @@ Outcome InvokeName(IDispatch* object, std::wstring_view name, WORD flags,
 
 }  // namespace
 
+void Arg::Fill(VARIANT& v) const {
+  v.vt = kind_;
+  if (kind_ == VT_BSTR) {
+    v.bstrVal = SysAllocStringLen(text_.data(), static_cast<UINT>(text_.size()));
+  } else if (kind_ == VT_BOOL) {
+    v.boolVal = number_ ? VARIANT_TRUE : VARIANT_FALSE;
+  } else {
+    v.lVal = number_;
+  }
+}
+
 Outcome GetProperty(IDispatch* object, std::wstring_view name, Variant& result) {
   return InvokeName(object, name, kGet, {}, result);
 }
 
-Outcome CallMethod(IDispatch* object, std::wstring_view name,
-                   std::initializer_list<std::wstring_view> args, Variant& result) {
+Outcome CallMethod(IDispatch* object, std::wstring_view name, std::initializer_list<Arg> args,
+                   Variant& result) {
   return InvokeName(object, name, DISPATCH_METHOD, args, result);
+}
+
+Outcome Call(IDispatch* object, std::wstring_view name, std::initializer_list<Arg> args,
+             Variant& result) {
+  return InvokeName(object, name, kGet, args, result);
 }
 
 Outcome Enumerate(IDispatch* collection, ComPtr<IEnumVARIANT>& result) {
@@ -91,25 +104,37 @@ ComPtr<IDispatch> AsObject(const Variant& value) {
   return object;
 }
 
+namespace {
+
+// The value changed to `type`, or false when it holds none or cannot be changed.
+bool ChangeTo(const Variant& value, VARTYPE type, Variant& changed) {
+  const VARIANT& v = *value;
+  return v.vt != VT_EMPTY && v.vt != VT_NULL &&
+         SUCCEEDED(VariantChangeType(changed.get(), const_cast<VARIANT*>(&v), 0, type));
+}
+
+}  // namespace
+
 std::string AsText(const Variant& value) {
   const VARIANT& v = *value;
-  if (v.vt == VT_BSTR) return Narrow(v.bstrVal);
+  if (v.vt == VT_BSTR) return NarrowBstr(v.bstrVal);
   Variant text;
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL ||
-      FAILED(VariantChangeType(text.get(), const_cast<VARIANT*>(&v), 0, VT_BSTR))) {
-    return {};
-  }
-  return Narrow((*text).bstrVal);
+  return ChangeTo(value, VT_BSTR, text) ? NarrowBstr((*text).bstrVal) : std::string();
 }
 
 long AsNumber(const Variant& value, long otherwise) {
-  const VARIANT& v = *value;
   Variant number;
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL ||
-      FAILED(VariantChangeType(number.get(), const_cast<VARIANT*>(&v), 0, VT_I4))) {
-    return otherwise;
-  }
-  return (*number).lVal;
+  return ChangeTo(value, VT_I4, number) ? (*number).lVal : otherwise;
 }
 
-}  // namespace service::detail
+double AsDouble(const Variant& value, double otherwise) {
+  Variant number;
+  return ChangeTo(value, VT_R8, number) ? (*number).dblVal : otherwise;
+}
+
+bool AsBool(const Variant& value, bool otherwise) {
+  Variant truth;
+  return ChangeTo(value, VT_BOOL, truth) ? (*truth).boolVal != VARIANT_FALSE : otherwise;
+}
+
+}  // namespace kit::com

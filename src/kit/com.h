@@ -1,5 +1,6 @@
-// Owning wrappers for COM: interface pointers, BSTRs and VARIANTs, and the once-per-process
-// initialisation of COM on the program's one (window) thread.
+// Owning wrappers for COM: interface pointers, BSTRs and VARIANTs, and the program's one
+// initialisation of OLE on its one (window) thread. Service control (WMI) and the ActiveX
+// host both use them.
 #pragma once
 #include <windows.h>
 #include <oleauto.h>
@@ -7,16 +8,25 @@
 #include <string_view>
 #include <utility>
 
-namespace service::detail {
+namespace kit::com {
 
-// Initialises COM for this thread as a single-threaded apartment, once per process. True
-// when COM is usable (also when the thread had joined another apartment kind before).
-bool EnsureCom();
+// Initialises OLE (and with it COM as a single-threaded apartment) for the calling thread,
+// once per process; never uninitialised, since COM objects live until the process ends.
+// The start-up calls it first; every user of COM calls it too, so a test without the
+// start-up gets the same apartment. True when COM is usable (also when the thread had
+// joined another apartment kind before: COM works, only OLE's own services do not).
+bool EnsureOle();
 
 template <class T>
 class ComPtr {
  public:
   ComPtr() = default;
+  // Takes over a reference the caller holds.
+  static ComPtr Adopt(T* p) {
+    ComPtr result;
+    result.p_ = p;
+    return result;
+  }
   ComPtr(const ComPtr& other) : p_(other.p_) {
     if (p_) p_->AddRef();
   }
@@ -74,4 +84,4 @@ class Variant {
   VARIANT v_;
 };
 
-}  // namespace service::detail
+}  // namespace kit::com

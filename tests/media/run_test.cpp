@@ -1,0 +1,171 @@
+// backup.exe's START runs on a burning day with the stand-in burning control: the image of
+// the archive and the zipped report read back by xorriso, the archive on the marked disk
+// while the report, its zip and the image stay in the configured target, and the burn onto
+// a simulated medium or into a device without one.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "kit/text.h"
+#include "programdir.h"
+
+using e2e::ProgramDir;
+
+namespace {
+
+std::string Bin() { return testsupport::ProgramFolder(); }
+
+class Registered : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    HMODULE ocx = LoadLibraryW(kit::Wide(Bin() + "\\mcdbx.ocx").c_str());
+    ASSERT_NE(ocx, nullptr);
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(ocx, "DllRegisterServer")));
+    ASSERT_TRUE(reg && reg() == S_OK);
+  }
+};
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new Registered);
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Dated(const std::string& folder, const std::string& name) {
+  return folder + "\\" + name + "_" + e2e::kDate;
+}
+
+// A program folder with the control beside the program and its devices in mcdbx.ini.
+struct DiscDir : ProgramDir {
+  explicit DiscDir(const std::string& devices) {
+    CopyFileW(kit::Wide(Bin() + "\\mcdbx.ocx").c_str(), kit::Wide(*this / "mcdbx.ocx").c_str(), FALSE);
+    testsupport::WriteFile(*this / "mcdbx.ini", devices);
+    AddSources({{"Firma\\Promet.dbf", std::string(200000, 'p')}, {"Firma\\Šifre.doc", "croatian"}});
+  }
+  e2e::Outcome Start() { return Run("START", {{"MCDBX_INI", *this / "mcdbx.ini"}}); }
+  // xorriso's copy of the image's files, compared with the originals byte for byte.
+  std::string SameAs(const std::string& image, const std::vector<std::string>& files) {
+    std::string cmd = "set -e; x=$(mktemp -d); xorriso -osirrox on -indev " + e2e::UnixPath(image) +
+                      " -extract / $x/t >/dev/null 2>&1; ls $x/t | wc -l";
+    for (const std::string& f : files) {
+      std::string name = f.substr(f.rfind('\\') + 1);
+      cmd += "; cmp " + e2e::UnixPath(f) + " \"$x/t/" + name + "\"";
+    }
+    cmd += "; chmod -R u+w $x; rm -rf $x; echo same";
+    return e2e::Unix(cmd);
+  }
+};
+
+constexpr const char* kWriter =
+    "[Device0]\r\nName=SIM DVD-RW 1\r\nWriter=1\r\nMaxWriteSpeed=7056\r\nMedium=DVDR\r\n"
+    "[Device1]\r\nName=SIM CD-ROM\r\nWriter=0\r\n";
+
+// E: of the prefix is removable (scripts/wine-env); its marker and what a run left there go.
+struct MarkedE {
+  MarkedE() { testsupport::WriteFile("E:\\KDXBackup.dsk", "marked by hand"); }
+  ~MarkedE() {
+    e2e::Unix("rm -rf " + e2e::UnixPath("E:\\") + "/*");
+  }
+};
+
+TEST(DiscRun, ImageOnTheTargetWhileTheArchiveGoesToTheMarkedDisk) {
+  DiscDir p(kWriter);
+  MarkedE marked;
+  p.WriteIni({{"SnimiCD", "D"}, {"CDR", "3"}, {"MemStick", "D"}});  // 3: "ISO datoteka"
+  e2e::Outcome out = p.Start();
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_TRUE(out.boxes.empty()) << out.boxes.front().text;
+
+  std::string onE = Dated(p.Target(), "Backup") + ".rar";
+  onE[0] = 'E';
+  const std::string zip = Dated(p.Target(), "Log") + ".zip";
+  const std::string iso = Dated(p.Target(), "Backup") + ".iso";
+  EXPECT_TRUE(testsupport::FileExists(onE));
+  EXPECT_FALSE(testsupport::FileExists(Dated(p.Target(), "Backup") + ".rar"));
+  EXPECT_TRUE(testsupport::FileExists(Dated(p.Target(), "Backup") + ".html"));
+  ASSERT_TRUE(testsupport::FileExists(iso));
+  EXPECT_EQ(p.SameAs(iso, {onE, zip}), "2\nsame\n");
+
+  std::string log = e2e::Text(p / "Snimanje.log");
+  EXPECT_TRUE(Has(log, "Početak izrade ISO datoteke"));
+  EXPECT_TRUE(Has(log, "  - (error:0) - dodajem datoteku:" + zip));
+  EXPECT_FALSE(Has(log, "greška u izradi"));
+  EXPECT_TRUE(Has(e2e::Text(Dated(p.Target(), "Backup") + ".html"),
+                  "Podešeno je snimanje backupa u ISO datoteku"));
+}
+
+TEST(DiscRun, BurnOntoTheMediumOrNoMedium) {
+  struct Case {
+    const char* cdr;
+    int result;
+  } cases[] = {{"1", 1}, {"2", 2}};  // the writer with a DVD-R; the reader without a medium
+  for (const auto& c : cases) {
+    DiscDir p("");
+    const std::string medium = p.base() / "dev0";
+    CreateDirectoryW(kit::Wide(medium).c_str(), nullptr);
+    testsupport::WriteFile(p / "mcdbx.ini",
+                           "[Device0]\r\nName=SIM DVD-RW 1\r\nWriter=1\r\nMaxWriteSpeed=7056\r\n"
+                           "Medium=DVDR\r\nFolder=" + medium + "\r\n[Device1]\r\nName=SIM CD-ROM\r\n");
+    p.WriteIni({{"SnimiCD", "D"}, {"CDR", c.cdr}, {"Ladica", "N"}});
+    e2e::Outcome out = p.Start();
+    ASSERT_EQ(out.exitCode, 0) << c.cdr;
+    std::string log = e2e::Text(p / "Snimanje.log");
+    std::string report = e2e::Text(Dated(p.Target(), "Backup") + ".html");
+    EXPECT_TRUE(Has(log, "Početak snimanja na CD/DVD")) << c.cdr;
+    if (c.result == 1) {
+      EXPECT_TRUE(Has(log, "  - (error:0) - pokreni snimanje"));
+      EXPECT_TRUE(Has(log, "  - (error:0) - otvaram ladicu uređaja"));
+      EXPECT_TRUE(Has(report, "Uređaj je spreman za snimanje."));
+      EXPECT_TRUE(Has(report, "Kraj snimanja na CD/DVD."));
+      EXPECT_EQ(p.SameAs(medium + "\\medium.iso",
+                         {Dated(p.Target(), "Backup") + ".rar", Dated(p.Target(), "Log") + ".zip"}),
+                "2\nsame\n");
+    } else {
+      EXPECT_TRUE(Has(log, "uređaj NIJE spreman ili nema medija!"));
+      EXPECT_FALSE(Has(log, "pokreni snimanje"));
+      EXPECT_TRUE(Has(report, "Uređaj nije spreman ili nema medija u uređaju!."));
+      EXPECT_FALSE(testsupport::FileExists(medium + "\\medium.iso"));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in taken out of the registry for one test, as regsvr32 /u does.
+struct Unregistered {
+  Unregistered() { Call("DllUnregisterServer"); }
+  ~Unregistered() { Call("DllRegisterServer"); }
+  static void Call(const char* entry) {
+    HMODULE ocx = LoadLibraryW(kit::Wide(Bin() + "\\mcdbx.ocx").c_str());
+    auto fn = reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(ocx, entry)));
+    if (fn) fn();
+  }
+};
+
+std::string IniValue(const ProgramDir& p, const char* key) {
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(L"Main", kit::Wide(key).c_str(), L"", value, 64, kit::Wide(p / "Backup.ini").c_str());
+  return kit::Narrow(value);
+}
+
+TEST(DiscRun, ControlMissingOrUnregisteredAsksNothingAndKeepsTheChoice) {
+  for (bool fileThere : {true, false}) {
+    DiscDir p(kWriter);
+    if (!fileThere) DeleteFileW(kit::Wide(p / "mcdbx.ocx").c_str());
+    Unregistered unregistered;
+    p.WriteIni({{"SnimiCD", "D"}, {"CDR", "3"}});
+    e2e::Outcome out = p.Start();
+    ASSERT_EQ(out.exitCode, 0) << fileThere;
+    for (const e2e::Box& b : out.boxes) EXPECT_FALSE(Has(b.text, "registrirati")) << b.text;
+    EXPECT_EQ(IniValue(p, "CDR"), "3") << fileThere;
+    const std::string report = e2e::Text(Dated(p.Target(), "Backup") + ".html");
+    EXPECT_TRUE(Has(report, "kontrola MCDBX.OCX nije učitana")) << fileThere;
+    EXPECT_EQ(IniValue(p, "SnimiCD"), "D");
+    EXPECT_TRUE(p.LogHas(fileThere ? "Kontrola MCDBX.OCX nije registrirana; CD/DVD se ne snima (regsvr32 " +
+                                         p / "mcdbx.ocx" + ")"
+                                   : "ActiveX komponenta MCDBX.OCX nije pronađena u " + p.path() +
+                                         "; CD/DVD se ne snima"));
+  }
+}
+
+}  // namespace
