@@ -21,14 +21,11 @@ std::string BatchUnsafeChar(std::string_view text) {
 }
 
 bool ToConsolePage(std::string_view text, std::string& out) {
-  return ToCodePage(text, GetOEMCP(), out);
-}
-
-bool ToCodePage(std::string_view text, unsigned page, std::string& out) {
   out.clear();
   if (text.empty()) return true;
   std::wstring wide = kit::Wide(text);
-  // No best-fit: a letter that the page lacks must not quietly become another one.
+  const UINT page = GetOEMCP();
+  // No best-fit: a letter that 852 lacks must not quietly become another one.
   BOOL defaulted = FALSE;
   int n = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(),
                               static_cast<int>(wide.size()), nullptr, 0, nullptr, &defaulted);

@@ -17,8 +17,6 @@ namespace reporting {
 // lacks), as Windows-1250 text; "" when every character is safe.
 std::string BatchUnsafeChar(std::string_view text);
 
-// Windows-1250 text as bytes of code page `page`; false when a character has no form there.
-bool ToCodePage(std::string_view text, unsigned page, std::string& out);
 // Windows-1250 text as bytes of the OEM code page; false when a character has no form there.
 bool ToConsolePage(std::string_view text, std::string& out);
 

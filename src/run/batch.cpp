@@ -5,8 +5,10 @@
 // inside double quotes is one argument, and the interpreter does not parse it for & | < >
 // ^ or a further batch line. The batch text itself is fixed; it is written in the
 // console's code page, in which the interpreter reads it.
+#include <windows.h>
+
+
 #include "kit/text.h"
-#include "reporting/batch.h"
 #include "run/stages.h"
 
 namespace run {
@@ -75,10 +77,18 @@ std::string PathProblem(const std::string& path) {
   return {};
 }
 
-// Page 852 whatever the machine's OEM page: the work files the batch leaves (outerr.ooo)
-// are read back in 852 too.
 bool ToConsolePage(const std::string& text, std::string& out) {
-  return reporting::ToCodePage(text, 852, out);
+  std::wstring wide = kit::Wide(text);
+  out.clear();
+  if (wide.empty()) return true;
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(852, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                              nullptr, 0, nullptr, &lost);
+  if (n <= 0 || lost) return false;
+  out.resize(n);
+  WideCharToMultiByte(852, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                      out.data(), n, nullptr, &lost);
+  return !lost;
 }
 
 std::string FromConsolePage(const std::string& text) {
