@@ -23,15 +23,7 @@ kit::ControlDef Label(const char* name, int x, int y, const std::string& caption
 }  // namespace
 
 void ABOUT() {
-  kit::WindowDef w;
-  w.name = kWindow;
-  w.title = "O programu...";
-  w.kind = kit::WindowKind::Modal;
-  w.width = 360;
-  w.height = 240;
-  w.minimizeBox = false;
-  w.maximizeBox = false;
-  w.sizable = false;
+  kit::WindowDef w = kit::MakeDialog(kWindow, "O programu...", 360, 240);
 
   kit::ControlDef version = Label("lab1", 100, 32, "Backup podataka V" + settings::State().cVersion);
   // Wide enough for the bold line in the kit's font, which 140 pixels are not: the label

@@ -23,15 +23,7 @@ std::string SavedCaption(const std::string& days) {
 // Both dialogs: 160 x 270, fixed, close box (which discards), placed at the main window's
 // position plus 250 right and 150 down.
 kit::WindowDef DayDialog(const std::string& title) {
-  kit::WindowDef w;
-  w.name = kDialog;
-  w.title = title;
-  w.kind = kit::WindowKind::Modal;
-  w.width = 160;
-  w.height = 270;
-  w.minimizeBox = false;
-  w.maximizeBox = false;
-  w.sizable = false;
+  kit::WindowDef w = kit::MakeDialog(kDialog, title, 160, 270);
   kit::Point main = kit::WindowPos("Win1");
   w.x = main.x + 250;
   w.y = main.y + 150;

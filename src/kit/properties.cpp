@@ -18,6 +18,19 @@ ControlDef MakeControl(ControlKind kind, const std::string& name, const std::str
   return def;
 }
 
+WindowDef MakeDialog(const std::string& name, const std::string& title, int width, int height) {
+  WindowDef def;
+  def.name = name;
+  def.title = title;
+  def.kind = WindowKind::Modal;
+  def.width = width;
+  def.height = height;
+  def.minimizeBox = false;
+  def.maximizeBox = false;
+  def.sizable = false;
+  return def;
+}
+
 namespace {
 
 // The control with its window, kept alive while a setter's action runs.

@@ -159,6 +159,9 @@ struct WindowDef {
 // size for its kind. The other fields are set on the result.
 ControlDef MakeControl(ControlKind kind, const std::string& name, const std::string& caption,
                        int x, int y, int width = -1, int height = -1);
+// A modal window of a fixed outer size, with neither minimize nor maximize box, as the
+// program's dialogs are. The other fields are set on the result.
+WindowDef MakeDialog(const std::string& name, const std::string& title, int width, int height);
 
 // ---- windows ----
 // Builds the window and its controls (not shown yet). No change action runs here.

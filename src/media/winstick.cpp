@@ -32,13 +32,7 @@ void Redraw(bool on) {
 kit::WindowDef Definition() {
   using kit::ControlKind;
   using kit::MakeControl;
-  kit::WindowDef def;
-  def.name = kWin;
-  def.title = "Označi stick za backup";
-  def.kind = kit::WindowKind::Modal;
-  def.width = 400;
-  def.height = 300;
-  def.minimizeBox = false;
+  kit::WindowDef def = kit::MakeDialog(kWin, "Označi stick za backup", 400, 300);
 
   kit::ControlDef title =
       MakeControl(ControlKind::Label, "lab1", "Ovdje možete označiti disk na kojem želite backup.",

@@ -18,14 +18,8 @@ constexpr ULONGLONG kPumpEveryMs = 15;
 }  // namespace
 
 bool DefineWin2(const std::string& mode, bool archiveMode, bool discWriting, kit::Action onInit) {
-  kit::WindowDef w;
-  w.name = kWin2;
-  w.title = "Backup...";
-  w.kind = kit::WindowKind::Modal;
-  w.width = 460;
-  w.height = 360;
+  kit::WindowDef w = kit::MakeDialog(kWin2, "Backup...", 460, 360);
   w.sysMenu = false;
-  w.minimizeBox = false;
   w.owner = "Win1";
   w.x = 330;
   w.y = 110;

@@ -55,15 +55,7 @@ void Start() {
 
 void SERVISDANE() {
   const std::string folder = settings::ProgramFolder();
-  kit::WindowDef w;
-  w.name = kWindow;
-  w.title = "Instalacija servisa ...";
-  w.kind = kit::WindowKind::Modal;
-  w.width = 360;
-  w.height = 300;
-  w.minimizeBox = false;
-  w.maximizeBox = false;
-  w.sizable = false;
+  kit::WindowDef w = kit::MakeDialog(kWindow, "Instalacija servisa ...", 360, 300);
   w.hotKeys = {{0, VK_ESCAPE, [] { kit::Release(kWindow); }}};
 
   kit::ControlDef install = Button("but1", "Instaliraj servis", 80, 10, 200, 60, NAPRAVISERVIS);

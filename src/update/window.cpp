@@ -88,15 +88,7 @@ void UPDATE() {
     return;
   }
 
-  kit::WindowDef w;
-  w.name = detail::kWindow;
-  w.title = "Update...";
-  w.kind = kit::WindowKind::Modal;
-  w.width = 260;
-  w.height = 140;
-  w.minimizeBox = false;
-  w.maximizeBox = false;
-  w.sizable = false;
+  kit::WindowDef w = kit::MakeDialog(detail::kWindow, "Update...", 260, 140);
   w.onInit = CHECKUPDATE;
 
   kit::ControlDef status = Label("lab1", 40, 42);

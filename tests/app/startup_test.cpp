@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "findwindow.h"
 #include "program_run.h"
 #include "testsupport.h"
 
@@ -124,25 +125,6 @@ class SilentServer {
   std::vector<SOCKET> taken_;
 };
 
-HWND ChildWithText(HWND parent, const wchar_t* text) {
-  struct Search {
-    const wchar_t* text;
-    HWND found;
-  } s{text, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND c, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        wchar_t t[256] = {};
-        GetWindowTextW(c, t, 256);
-        if (std::wstring(t) != s->text) return TRUE;
-        s->found = c;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 void ClickButton(HWND window, HWND button) {
   PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                reinterpret_cast<LPARAM>(button));
@@ -166,7 +148,7 @@ bool StartForTestMail(ProgramRun& run, const testsupport::TempDir& dir, int mail
   if (!started) return false;
   std::vector<std::wstring> boxes;
   win = run.WaitWindowAnsweringBoxes(L"KDX Backup podataka", boxes);
-  testMail = win ? ChildWithText(win, L"Test mail") : nullptr;
+  testMail = win ? testsupport::ChildWithText(win, L"Test mail") : nullptr;
   return testMail != nullptr;
 }
 

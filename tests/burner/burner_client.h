@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "testsupport.h"
+
 namespace burner {
 
 inline constexpr const wchar_t* kProgId = L"MCDBX.MCDBCtl.1";
@@ -86,7 +88,7 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 bool Exists(const std::wstring& path);
 void MakeFolders(const std::wstring& path);
-void RemoveTree(const std::wstring& path);
+using testsupport::RemoveTree;
 std::wstring Wide(const std::string& windows1250);
 std::wstring TempFolder();  // a fresh folder, removed at the end of the test program
 

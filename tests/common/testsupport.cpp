@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-namespace testsupport {
+#include "findwindow.h"
 
-namespace {
+namespace testsupport {
 
 void RemoveTree(const std::wstring& dir) {
   WIN32_FIND_DATAW fd;
@@ -24,8 +24,6 @@ void RemoveTree(const std::wstring& dir) {
   }
   RemoveDirectoryW(dir.c_str());
 }
-
-}  // namespace
 
 TempDir::TempDir() : TempDir(std::string()) {}
 
@@ -83,22 +81,19 @@ std::string ProgramFolder() {
   return kit::Narrow(p.substr(0, p.find_last_of(L'\\')));
 }
 
-void* FindDialog() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(h, &pid);
-        wchar_t cls[16] = {};
-        GetClassNameW(h, cls, 16);
-        if (pid != GetCurrentProcessId() || !IsWindowVisible(h) || lstrcmpW(cls, L"#32770") != 0)
-          return TRUE;
-        *reinterpret_cast<HWND*>(p) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+std::string WineUnixPath(const std::string& windowsPath) {
+  using Fn = char*(CDECL*)(const wchar_t*);
+  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!fn) return {};
+  char* unix = fn(kit::Wide(windowsPath).c_str());
+  if (!unix) return {};
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
 }
+
+void* FindDialog() { return VisibleWindow(GetCurrentProcessId(), L"#32770", nullptr); }
 
 BoxRecorder::BoxRecorder(int fallback) : fallback_(fallback) {
   kit::SetResponder([this](const kit::BoxRequest& request) {

@@ -23,12 +23,16 @@ class TempDir {
   std::string path_;
 };
 
+// Removes a folder with everything in it (read-only files too).
+void RemoveTree(const std::wstring& dir);
 bool FileExists(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 long long FileSize(const std::string& path);
 // Folder of the running test program, without a trailing backslash.
 std::string ProgramFolder();
+// The Unix path Wine gives a Windows one (for tools run outside Wine); "" outside Wine.
+std::string WineUnixPath(const std::string& windowsPath);
 
 // A visible dialog window (class #32770: a message box, a shell dialog) of this process;
 // null when none shows.

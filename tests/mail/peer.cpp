@@ -10,19 +10,6 @@ namespace peers {
 
 namespace {
 
-// Wine hands out the Unix path of a Windows one; the peer runs outside Wine.
-std::string UnixPath(const std::string& windowsPath) {
-  using Fn = char*(CDECL*)(const wchar_t*);
-  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!fn) return {};
-  char* unix = fn(kit::Wide(windowsPath).c_str());
-  if (!unix) return {};
-  std::string out = unix;
-  HeapFree(GetProcessHeap(), 0, unix);
-  return out;
-}
-
 int FromHex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -62,7 +49,7 @@ bool Record::Has(const std::string& key) const {
 
 Peer::Peer(const std::string& script) {
   std::wstring cmd = L"Z:\\usr\\bin\\python3 " + kit::Wide(std::string(PEERS_DIR) + "/" + script) +
-                     L" \"" + kit::Wide(UnixPath(dir_.path())) + L"\"";
+                     L" \"" + kit::Wide(testsupport::WineUnixPath(dir_.path())) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

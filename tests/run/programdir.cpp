@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "findwindow.h"
 #include "kit/text.h"
 
 namespace e2e {
@@ -57,28 +58,6 @@ Box ReadBox(HWND box) {
       },
       reinterpret_cast<LPARAM>(&b));
   return b;
-}
-
-HWND BoxOf(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } s{pid, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t cls[16] = {};
-        GetClassNameW(h, cls, 16);
-        if (owner == s->pid && IsWindowVisible(h) && std::wstring(cls) == L"#32770") {
-          s->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
 }
 
 // Ends the stand-ins a run left behind (a hanging archiver), so the folder can go.
@@ -163,7 +142,7 @@ bool ProgramDir::StartAnother(const std::string& word, const std::map<std::strin
 }
 
 bool ProgramDir::Poll(Outcome& seen) {
-  if (HWND box = BoxOf(pi_.dwProcessId)) {
+  if (HWND box = testsupport::VisibleWindow(pi_.dwProcessId, L"#32770", nullptr)) {
     Box b = ReadBox(box);
     if (seen.boxes.empty() || seen.boxes.back().text != b.text || seen.boxes.back().title != b.title)
       seen.boxes.push_back(b);
@@ -217,25 +196,10 @@ bool ProgramDir::LogHas(const std::string& field) const {
   return std::find(log.begin(), log.end(), field) != log.end();
 }
 
-namespace {
-
-std::string RawUnixPath(const std::string& windowsPath) {
-  using Fn = char*(CDECL*)(const wchar_t*);
-  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!fn) return {};
-  char* unix = fn(kit::Wide(windowsPath).c_str());
-  if (!unix) return {};
-  std::string path = unix;
-  HeapFree(GetProcessHeap(), 0, unix);
-  return path;
-}
-
-}  // namespace
-
 std::string UnixPath(const std::string& windowsPath) {
   std::string quoted = "'";
-  for (char c : RawUnixPath(windowsPath)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : testsupport::WineUnixPath(windowsPath))
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
@@ -246,7 +210,7 @@ std::string Unix(const std::string& command) {
   std::string out = work / "out", done = work / "done", script = work / "script.sh";
   testsupport::WriteFile(script, "(" + command + ") >" + UnixPath(out) + " 2>&1\necho $? >" +
                                      UnixPath(done) + "\n");
-  std::wstring cmd = L"/bin/sh \"" + kit::Wide(RawUnixPath(script)) + L"\"";
+  std::wstring cmd = L"/bin/sh \"" + kit::Wide(testsupport::WineUnixPath(script)) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "findwindow.h"
 #include "kit/text.h"
 #include "programdir.h"
 
@@ -15,50 +16,6 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 std::string Archive(const ProgramDir& p) { return p.Target() + "\\Backup_" + e2e::kDate + ".rar"; }
 std::string Report(const ProgramDir& p) { return p.Target() + "\\Backup_" + e2e::kDate + ".html"; }
-
-HWND TopWindow(DWORD pid, const wchar_t* title) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* title;
-    HWND found;
-  } s{pid, title, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        wchar_t t[256] = {};
-        GetWindowTextW(h, t, 256);
-        if (owner == s->pid && IsWindowVisible(h) && std::wstring(t) == s->title) {
-          s->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-HWND Child(HWND parent, const wchar_t* text) {
-  struct Search {
-    const wchar_t* text;
-    HWND found;
-  } s{text, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND h, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        wchar_t t[256] = {};
-        GetWindowTextW(h, t, 256);
-        if (std::wstring(t) == s->text) {
-          s->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
 
 // Answers boxes until `done` holds or the program ends; false after `ms`.
 template <typename Done>
@@ -159,11 +116,11 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
   ASSERT_TRUE(p.Start("", {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*1000"}}));
   e2e::Outcome seen;
   HWND win1 = nullptr;
-  ASSERT_TRUE(WatchUntil(p, seen, [&] { return (win1 = TopWindow(p.pid(), L"KDX Backup podataka")) != nullptr; }));
-  HWND start = Child(win1, L"Start");
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return (win1 = testsupport::VisibleWindow(p.pid(), nullptr, L"KDX Backup podataka")) != nullptr; }));
+  HWND start = testsupport::ChildWithText(win1, L"Start");
   ASSERT_NE(start, nullptr);
   PostMessageW(start, BM_CLICK, 0, 0);
-  ASSERT_TRUE(WatchUntil(p, seen, [&] { return TopWindow(p.pid(), L"Backup...") != nullptr; }));
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return testsupport::VisibleWindow(p.pid(), nullptr, L"Backup...") != nullptr; }));
   ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("Winrar radi .. čekam da se zavrsi pakiranje"); }));
   PostMessageW(win1, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WatchUntil(p, seen, [&] {
@@ -176,7 +133,7 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
     return b.title == "Poruka" && Has(b.text, "Backup je završen ali NIJE KOMPLETAN.");
   }));
   // Re-armed: the Start button is back; now the close box ends the program.
-  ASSERT_TRUE(WatchUntil(p, seen, [&] { return IsWindowEnabled(start) && Child(win1, L"Start"); }));
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return IsWindowEnabled(start) && testsupport::ChildWithText(win1, L"Start"); }));
   PostMessageW(win1, WM_CLOSE, 0, 0);
   ASSERT_TRUE(EndsWithin(p, seen, 15000));
   EXPECT_EQ(p.Stop(), 0);

@@ -123,32 +123,16 @@ class Root {
   Root() {
     static int counter = 0;
     path_ = "C:\\rdt" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-    Remove(kit::Wide(path_));
+    testsupport::RemoveTree(kit::Wide(path_));
     CreateDirectoryW(kit::Wide(path_).c_str(), nullptr);
   }
-  ~Root() { Remove(kit::Wide(path_)); }
+  ~Root() { testsupport::RemoveTree(kit::Wide(path_)); }
   Root(const Root&) = delete;
   Root& operator=(const Root&) = delete;
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
 
  private:
-  static void Remove(const std::wstring& dir) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..") continue;
-        std::wstring full = dir + L"\\" + name;
-        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Remove(full);
-        else DeleteFileW(full.c_str());
-      } while (FindNextFileW(h, &fd));
-      FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
   std::string path_;
 };
 
