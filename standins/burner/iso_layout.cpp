@@ -190,7 +190,7 @@ void NameEntries(Folder& f) {
   for (auto& list : f.entries) std::sort(list.begin(), list.end(), Before);
 }
 
-// Folders of one tree in path-table order: by level, then by parent, then by name.
+// Folders of one tree as the path table lists them: by level, then by parent, then by name.
 std::vector<Folder*> PathOrder(Folder& root, int tree) {
   std::vector<Folder*> order{&root};
   for (size_t i = 0; i < order.size(); ++i)
