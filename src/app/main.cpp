@@ -53,9 +53,14 @@ int MAIN(const std::vector<std::string>& args) {
       service::STOPSERVICE(kServiceName);
   }
 
-  DeleteFileW(kit::Wide(BackupLog()).c_str());
+  // A run of another program of this folder (the service's, say) is writing its log: its
+  // lines stay, this start's follow them.
+  const std::string folder = settings::ProgramFolder();
+  const bool runElsewhere = run::RunLockHeldElsewhere(folder);
+  if (!runElsewhere) DeleteFileW(kit::Wide(BackupLog()).c_str());
   Log(" ");
   Log("Početak programa");
+  if (runElsewhere) Log("backup.log se ne briše: u direktoriju " + folder + " već radi drugi backup.");
   settings::State().aFileList.clear();
   word = kit::Upper(word);
   Log("KDX Backup v" + settings::State().cVersion);

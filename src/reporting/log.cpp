@@ -19,9 +19,11 @@ void Write(const kit::File& file, const std::string& bytes) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Append access only: every write lands at the end of the file as it is then, so the lines
+// of two programs of one folder (a run's and a second start's) never overwrite each other.
 HANDLE OpenShared(const std::wstring& path, DWORD disposition) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, nullptr,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool Exists(const std::wstring& path) {

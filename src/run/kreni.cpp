@@ -3,15 +3,12 @@
 // on-init performs the run.
 #include <windows.h>
 
-#include <sddl.h>
-
-#include <cstdio>
-
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/data_util.h"
 #include "run/lines.h"
+#include "run/runlock.h"
 #include "run/stages.h"
 #include "run/win2.h"
 #include "settings/helpers.h"
@@ -33,46 +30,6 @@ class ActiveScope {
  public:
   ActiveScope() { gActive = true; }
   ~ActiveScope() { gActive = false; }
-};
-
-// A named mutex per program folder, held while a run lasts, so two instances (the
-// service's and a person's) never share the work files and the archive. Global, so the
-// service's session and a user's see the same one; anybody may wait on it and release it.
-class RunLock {
- public:
-  explicit RunLock(const std::string& programFolder) {
-    std::wstring key = kit::Wide(kit::Upper(programFolder));
-    unsigned long long hash = 1469598103934665603ULL;  // FNV-1a
-    for (wchar_t c : key) {
-      hash ^= static_cast<unsigned long long>(c);
-      hash *= 1099511628211ULL;
-    }
-    wchar_t name[64];
-    std::swprintf(name, 64, L"KDXBackupRun-%016llx", hash);
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x100001;;;AU)", SDDL_REVISION_1, &sd, nullptr);
-    kit::LocalMemory<void> owned(sd);
-    SECURITY_ATTRIBUTES sa{sizeof sa, sd, FALSE};
-    mutex_.Reset(CreateMutexW(sd ? &sa : nullptr, FALSE, (std::wstring(L"Global\\") + name).c_str()));
-    // Without the right to make global objects, the session's own namespace still keeps
-    // two runs of one session apart.
-    if (!mutex_) mutex_.Reset(CreateMutexW(nullptr, FALSE, (std::wstring(L"Local\\") + name).c_str()));
-    if (!mutex_) return;
-    DWORD got = WaitForSingleObject(mutex_.get(), 0);
-    held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
-  }
-  ~RunLock() {
-    if (held_) ReleaseMutex(mutex_.get());
-  }
-  RunLock(const RunLock&) = delete;
-  RunLock& operator=(const RunLock&) = delete;
-  // A lock that could not be made at all does not stop the backup.
-  bool Proceed() const { return held_ || !mutex_; }
-
- private:
-  kit::KernelHandle mutex_;
-  bool held_ = false;
 };
 
 // HTMARCH for the life of one run: the day's report replaced (or appended to when it
@@ -130,8 +87,15 @@ void KRENI(const std::string& cMode) {
   ActiveScope active;
   RunLock lock(folder);
   if (!lock.Proceed()) {
-    LogLine(folder, "Backup (" + cMode + ") se ne pokreće: u direktoriju " + folder +
-                        " već radi drugi backup.");
+    const std::string why = "u direktoriju " + folder + " već radi drugi backup.";
+    LogLine(folder, "Backup (" + cMode + ") se ne pokreće: " + why);
+    // A person pressed Start: say why nothing starts, in a box that closes itself as the
+    // run's own end boxes do.
+    if (cMode.empty())
+      TimedBox(10, "Backup se ne pokreće: " + why +
+                       "\r\n\r\nBackup radi drugi program KDX Backup iz istog direktorija "
+                       "(ili servis KDX Backup). Pokrenite backup ponovo kad on završi.",
+               "Poruka", "EXCLAMATION");
     if (cMode == "START") kit::Release("Win1");
     return;
   }

@@ -23,6 +23,14 @@ void KRENI(const std::string& cMode = "");
 // and the exit respect it).
 bool RunActive();
 
+// True while a run of another process (or another thread) holds this program folder's run
+// lock: start-up then adds to that run's backup.log instead of restarting it.
+bool RunLockHeldElsewhere(const std::string& programFolder);
+
+// Why an archive password cannot reach the archiver as one faithful argument, so a run
+// packing with it is refused ("" when it can). Never names the password.
+std::string PasswordProblem(const std::string& password);
+
 // The power-off's seam: when set, it is asked instead of Windows (flags, reason) and its
 // answer stands for Windows' acceptance. Without a hook the environment variable
 // BACKUP_TEST_POWEROFF ("accept" or "refuse") does the same for a whole process, noting

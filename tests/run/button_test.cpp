@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "app/app.h"
 #include "kit/kit.h"
 #include "run/run.h"
+#include "run/runlock.h"
 #include "run/stages.h"
 #include "screenshot.h"
 #include "settings/settings.h"
@@ -94,6 +97,36 @@ TEST_F(StartButtonRun, GoodRunEndsWithItsBoxTidiesTheWorkFilesAndRearms) {
   std::string tip = kit::GetTrayTooltip("Win1");
   EXPECT_EQ(tip.rfind("KDX Backup v1.83\r\nBackup:04.03.26 10:00:", 0), 0u) << tip;
   EXPECT_LE(tip.size(), 127u);
+  EXPECT_FALSE(kit::IsDefined("win2"));
+}
+
+// The folder's run lock held by another run (a thread of its own here, as another
+// program's would be): the Start button starts nothing and says why in a box that closes
+// itself, and the program stays as it was.
+TEST_F(StartButtonRun, ARunOfAnotherProgramInTheFolderIsSaidInABox) {
+  std::promise<void> taken, done;
+  std::thread other([&, folder = dir_.path()] {
+    run::RunLock lock(folder);
+    taken.set_value();
+    done.get_future().wait();
+  });
+  taken.get_future().wait();
+  EXPECT_TRUE(run::RunLockHeldElsewhere(dir_.path()));
+  Click();
+  done.set_value();
+  other.join();
+  EXPECT_FALSE(run::RunLockHeldElsewhere(dir_.path()));
+
+  const std::string why = "u direktoriju " + dir_.path() + " već radi drugi backup.";
+  std::vector<kit::BoxRequest> timed = Timed();
+  ASSERT_EQ(timed.size(), 1u);
+  EXPECT_EQ(timed[0].title, "Poruka");
+  EXPECT_EQ(timed[0].text.rfind("Backup se ne pokreće: " + why + "\r\n", 0), 0u) << timed[0].text;
+  EXPECT_EQ(timed[0].milliseconds, 10000u);
+  std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Backup () se ne pokreće: " + why), log.end());
+  EXPECT_FALSE(testsupport::FileExists(dir_ / "target\\Backup_040326.html"));
+  EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
   EXPECT_FALSE(kit::IsDefined("win2"));
 }
 

@@ -140,7 +140,8 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
 }
 
 // Two programs of one folder (the service's and a person's) at the same time: the second
-// run leaves the folder's work files and archive to the first and says so in backup.log.
+// run leaves the folder's work files and archive to the first and says so in backup.log,
+// whose lines of the first run the second start keeps and follows.
 TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
   ProgramDir p;
   p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
@@ -150,6 +151,7 @@ TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
   ASSERT_TRUE(p.Start("START", fast));
   e2e::Outcome seen;
   ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("Winrar radi .. čekam da se zavrsi pakiranje"); }));
+  const std::vector<std::string> before = p.Log();
   PROCESS_INFORMATION second{};
   ASSERT_TRUE(p.StartAnother("START", fast, second));
   EXPECT_EQ(WaitForSingleObject(second.hProcess, 20000), WAIT_OBJECT_0);
@@ -159,9 +161,16 @@ TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
   CloseHandle(second.hProcess);
   CloseHandle(second.hThread);
   std::vector<std::string> log = p.Log();
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& f) {
-    return Has(f, "Backup (START) se ne pokreće: u direktoriju ") && Has(f, " već radi drugi backup.");
-  }));
+  ASSERT_GE(log.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), log.begin())) << "the first run's lines stay";
+  const auto secondStart = std::find(log.begin() + before.size(), log.end(), "Početak programa");
+  ASSERT_NE(secondStart, log.end());
+  EXPECT_NE(std::find(secondStart, log.end(), "backup.log se ne briše: u direktoriju " + p.path() +
+                                                   " već radi drugi backup."),
+            log.end());
+  EXPECT_NE(std::find(secondStart, log.end(), "Backup (START) se ne pokreće: u direktoriju " + p.path() +
+                                                   " već radi drugi backup."),
+            log.end());
   // The first run goes on to its end (its watchdog ends the hanging stand-in).
   ASSERT_TRUE(EndsWithin(p, seen, 30000));
   EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
