@@ -157,6 +157,8 @@ void GETPARAM(bool lSave, const std::string& cMode) {
       NoticeUnreadableSecrets();
     }
   }
+  // What a run started now would pack with: the box as it stands, the record's password.
+  NoticeArchivePassword(kit::GetChecked(kWin, "check55"), s.SifraArhive);
 
   STARIBACKUP();
   BACKUPPRETHODNE();

@@ -8,6 +8,7 @@
 #include "kit/dialogs.h"
 #include "reporting/log.h"
 #include "reporting/msgt.h"
+#include "run/run.h"
 #include "settings/record.h"
 
 namespace app {
@@ -87,6 +88,20 @@ void NoticeUnreadableSecrets() {
              again,
          true);
   }
+}
+
+void NoticeArchivePassword(bool withPassword, const std::string& password) {
+  static std::string told;
+  std::string problem = withPassword ? run::PasswordProblem(password) : std::string();
+  if (problem == told) return;
+  told = problem;
+  if (problem.empty()) return;
+  const std::string what = "Šifra arhive nije ispravna: " + problem + ".";
+  Tell(what + " Backup neće biti napravljen.",
+       what + "\r\nBackup neće biti napravljen.\r\n\r\nUpišite ispravnu šifru u "
+              "ključ SifraArhive datoteke " + settings::IniPath() +
+           " ili isključite pakiranje sa šifrom.",
+       false);
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // What the settings store has to tell about Backup.ini: once per cause, with the file's
 // path, in backup.log and in a box that closes by itself in the modes nobody watches.
 #pragma once
+#include <string>
+
 #include "settings/store.h"
 
 namespace app {
@@ -10,5 +12,9 @@ namespace app {
 void NoticeIniResult(const settings::IniResult& result);
 // Protected secrets of the last load that this computer cannot read, each told once.
 void NoticeUnreadableSecrets();
+// An archive password that a run packing with it will refuse (packing with a password on,
+// `withPassword`): told when its cause is new, that is at the first load of every start and
+// again only after the cause changed or went away; never the password itself.
+void NoticeArchivePassword(bool withPassword, const std::string& password);
 
 }  // namespace app

@@ -83,8 +83,6 @@ std::string RungText(int exitCode);
 // environment of the process that runs them (see jobs.cpp).
 std::string PackingBatch(bool withPassword);
 std::string ListingBatch();
-// Why a password cannot reach the archiver as one faithful argument ("" when it can).
-std::string PasswordProblem(const std::string& password);
 // Why a path cannot reach a batch command faithfully ("" when it can).
 std::string PathProblem(const std::string& path);
 // Windows-1250 batch text in the console's code page 852; false when a character has no

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "findwindow.h"
@@ -80,6 +81,26 @@ TEST(Startup, HideModeShowsNoWindow) {
   EXPECT_TRUE(FileExists(dir / "Backup.ini"));
   EXPECT_TRUE(WindowsOf(run.pid()).empty());
   EXPECT_EQ(run.Wait(200), -1);  // still running on its timer
+}
+
+// An archive password that every run would refuse is said at start, not found in a report
+// in the morning: a line in backup.log and a box that closes itself (nobody watches the
+// service's program); neither holds the password.
+TEST(Startup, AnArchivePasswordTheRunWouldRefuseIsSaidAtStart) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "Backup.ini", "[Main]\r\nPakirajSifra=D\r\nSifraArhive=tajna%\r\n");
+  ProgramRun run(dir);
+  ASSERT_TRUE(run.Start("HIDE"));
+  std::wstring box = run.AnswerBox();
+  EXPECT_EQ(box.rfind(L"Backup.ini|", 0), 0u) << kit::Narrow(box);
+  EXPECT_NE(box.find(kit::Wide("Šifra arhive nije ispravna: šifra sadrži znak %.")), std::wstring::npos)
+      << kit::Narrow(box);
+  EXPECT_EQ(box.find(L"tajna"), std::wstring::npos);
+  std::vector<std::string> log = LogTexts(dir / "backup.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(),
+                       "Šifra arhive nije ispravna: šifra sadrži znak %. Backup neće biti napravljen."),
+            1);
+  EXPECT_EQ(ReadFile(dir / "backup.log").find("tajna"), std::string::npos);
 }
 
 namespace {

@@ -395,6 +395,67 @@ TEST_F(StoreTest, AMailPasswordThatDoesNotUnprotectIsToldAndNotUsed) {
   kit::SetText(W, "txtMailPass", "");
 }
 
+// A password that a run packing with it would refuse is told as soon as the settings hold
+// it: once per cause (saving it again says nothing), again when the cause changes or comes
+// back, in a box that closes itself in the modes nobody watches, and never by its value.
+TEST_F(StoreTest, AnArchivePasswordARunWouldRefuseIsToldOncePerCause) {
+  struct Off {
+    ~Off() {
+      kit::SetChecked(W, "check55", false);
+      app::SetRunMode("");
+    }
+  } off;
+  const std::string tail = ". Backup neće biti napravljen.";
+  WriteIni("PakirajSifra=D\r\nSifraArhive=tajna%\r\n");
+  app::SetRunMode("HIDE");
+  app::GETPARAM(false, "");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].kind, "TIMED");
+  EXPECT_EQ(boxes.boxes()[0].title, "Backup.ini");
+  EXPECT_EQ(boxes.boxes()[0].text,
+            "Šifra arhive nije ispravna: šifra sadrži znak %.\r\nBackup neće biti napravljen.\r\n\r\n"
+            "Upišite ispravnu šifru u ključ SifraArhive datoteke " + dir / "Backup.ini" +
+                " ili isključite pakiranje sa šifrom.");
+  app::GETPARAM(true);
+  kit::SetPosition(W, "Tab_1", 2);
+  kit::SetPosition(W, "Tab_1", 1);
+  EXPECT_EQ(boxes.boxes().size(), 1u) << "an unchanged password is told once";
+
+  app::SetRunMode("");
+  const struct {
+    bool on;
+    const char* password;
+    const char* problem;  // nullptr: nothing to tell
+  } cases[] = {
+      {true, "", "šifra arhive nije upisana"},
+      {true, "a\"b", "šifra sadrži znak \""},
+      {true, "a\x01" "b", "šifra sadrži kontrolni znak"},
+      {true, "kraj\\", "šifra završava znakom \\"},
+      {true, "dobra", nullptr},
+      {false, "tajna%", nullptr},  // not packed with a password: not used
+      {true, "tajna%", "šifra sadrži znak %"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    kit::SetChecked(W, "check55", c.on);
+    settings::Settings().SifraArhive = c.password;
+    size_t before = boxes.boxes().size();
+    app::GETPARAM(true);
+    if (!c.problem) {
+      EXPECT_EQ(boxes.boxes().size(), before);
+      continue;
+    }
+    ASSERT_EQ(boxes.boxes().size(), before + 1);
+    EXPECT_EQ(boxes.boxes().back().kind, "EXCLAMATION");
+    EXPECT_EQ(boxes.boxes().back().text.rfind(std::string("Šifra arhive nije ispravna: ") + c.problem + ".\r\n", 0), 0u);
+  }
+  std::string log = ReadFile(dir / "backup.log");
+  EXPECT_EQ(LinesWith(log, "Šifra arhive nije ispravna: šifra sadrži znak %" + tail), 2u);
+  EXPECT_EQ(LinesWith(log, "Šifra arhive nije ispravna: šifra arhive nije upisana" + tail), 1u);
+  EXPECT_EQ(LinesWith(log, "Šifra arhive nije ispravna: "), 6u);
+  EXPECT_EQ(log.find("tajna"), std::string::npos);
+}
+
 // A folder whose name has letters outside Windows-1250 cannot be kept: refused where it
 // comes in, so no row or setting ever names another folder.
 TEST_F(StoreTest, FolderNamesOutsideWindows1250AreRefusedWhereTheyComeIn) {
