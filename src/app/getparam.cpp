@@ -157,8 +157,10 @@ void GETPARAM(bool lSave, const std::string& cMode) {
       NoticeUnreadableSecrets();
     }
   }
-  // What a run started now would pack with: the box as it stands, the record's password.
-  NoticeArchivePassword(kit::GetChecked(kWin, "check55"), s.SifraArhive);
+  // What a run started now would pack with: the boxes as they stand (copy mode packs
+  // nothing), the record's password.
+  NoticeArchivePassword(kit::GetChecked(kWin, "check55") && !kit::GetChecked(kWin, "check5"),
+                        s.SifraArhive);
 
   STARIBACKUP();
   BACKUPPRETHODNE();

@@ -12,8 +12,8 @@ namespace app {
 void NoticeIniResult(const settings::IniResult& result);
 // Protected secrets of the last load that this computer cannot read, each told once.
 void NoticeUnreadableSecrets();
-// An archive password that a run packing with it will refuse (packing with a password on,
-// `withPassword`): told when its cause is new, that is at the first load of every start and
+// An archive password that a run packing with it will refuse (`withPassword`: an archive-
+// mode run would pack with it): told when its cause is new, that is at the first load of every start and
 // again only after the cause changed or went away; never the password itself.
 void NoticeArchivePassword(bool withPassword, const std::string& password);
 

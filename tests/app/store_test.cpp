@@ -402,6 +402,7 @@ TEST_F(StoreTest, AnArchivePasswordARunWouldRefuseIsToldOncePerCause) {
   struct Off {
     ~Off() {
       kit::SetChecked(W, "check55", false);
+      kit::SetChecked(W, "check5", false);
       app::SetRunMode("");
     }
   } off;
@@ -422,22 +423,26 @@ TEST_F(StoreTest, AnArchivePasswordARunWouldRefuseIsToldOncePerCause) {
   EXPECT_EQ(boxes.boxes().size(), 1u) << "an unchanged password is told once";
 
   app::SetRunMode("");
+  // Each case follows the one before it: a cause is told when it differs from the last.
   const struct {
-    bool on;
+    bool on;    // check55: packing with a password
+    bool copy;  // check5: copy mode, which packs nothing
     const char* password;
     const char* problem;  // nullptr: nothing to tell
   } cases[] = {
-      {true, "", "šifra arhive nije upisana"},
-      {true, "a\"b", "šifra sadrži znak \""},
-      {true, "a\x01" "b", "šifra sadrži kontrolni znak"},
-      {true, "kraj\\", "šifra završava znakom \\"},
-      {true, "dobra", nullptr},
-      {false, "tajna%", nullptr},  // not packed with a password: not used
-      {true, "tajna%", "šifra sadrži znak %"},
+      {true, false, "", "šifra arhive nije upisana"},
+      {true, false, "a\"b", "šifra sadrži znak \""},
+      {true, false, "a\x01" "b", "šifra sadrži kontrolni znak"},
+      {true, false, "kraj\\", "šifra završava znakom \\"},
+      {true, false, "dobra", nullptr},
+      {false, false, "tajna%", nullptr},
+      {true, true, "tajna%", nullptr},
+      {true, false, "tajna%", "šifra sadrži znak %"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password);
     kit::SetChecked(W, "check55", c.on);
+    kit::SetChecked(W, "check5", c.copy);
     settings::Settings().SifraArhive = c.password;
     size_t before = boxes.boxes().size();
     app::GETPARAM(true);
