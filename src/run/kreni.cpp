@@ -3,7 +3,6 @@
 // on-init performs the run.
 #include <windows.h>
 
-#include "kit/owned.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/data_util.h"
