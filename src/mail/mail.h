@@ -106,13 +106,12 @@ struct HttpReply {
 class Socket;
 
 // The update's HTTP/1.0 client, in the steps its window shows one by one: connect, one GET,
-// close. Every wait is bounded by the time-outs above and lets window events run.
+// close. Every wait is bounded by the time-outs above and lets window events run. One
+// connection each, not copied.
 class HttpClient {
  public:
   HttpClient();
   ~HttpClient();
-  HttpClient(const HttpClient&) = delete;
-  HttpClient& operator=(const HttpClient&) = delete;
 
   // Opens the TCP connection; false when none could be opened.
   bool Connect(const Endpoint& server);
