@@ -11,7 +11,9 @@ namespace app {
 namespace {
 
 constexpr const char* kWindow = "winabout";
-constexpr const char* kMakerLine = "Izrada: Primjer Softver (izmišljena tvrtka, example.com)";
+// One line of the label's 280 pixels (about 225 in the kit's font): a second line would
+// lie under the web address.
+constexpr const char* kMakerLine = "Izrada: Primjer Softver, example.com";
 constexpr const char* kWebText = "www.example.com";
 constexpr const char* kWebAddress = "https://www.example.com/";
 constexpr const char* kMail = "podrska@example.com";

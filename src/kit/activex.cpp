@@ -71,11 +71,12 @@ TActiveX TActiveX::New(const std::string& cWindowName, const std::string& cProgI
   host.cProgId_ = cProgId;
   host.nRow_ = nRow < 0 ? 0 : nRow;
   host.nCol_ = nCol < 0 ? 0 : nCol;
+  // A width or height of 0 means none given, as a missing one does.
   RECT client{};
-  if ((nWidth < 0 || nHeight < 0) && Handle(cWindowName))
+  if ((nWidth <= 0 || nHeight <= 0) && Handle(cWindowName))
     GetClientRect(static_cast<HWND>(Handle(cWindowName)), &client);
-  host.nWidth_ = nWidth < 0 ? client.right - client.left : nWidth;
-  host.nHeight_ = nHeight < 0 ? client.bottom - client.top : nHeight;
+  host.nWidth_ = nWidth <= 0 ? client.right - client.left : nWidth;
+  host.nHeight_ = nHeight <= 0 ? client.bottom - client.top : nHeight;
   return host;
 }
 

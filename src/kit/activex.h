@@ -24,7 +24,7 @@ com::ComPtr<IDispatch> ATLAXGETDISP(HWND hWnd);
 // with its form, whichever comes first).
 class TActiveX {
  public:
-  // Form by its kit name; a negative row or column is 0, a negative width or height the
+  // Form by its kit name; a negative row or column is 0, a width or height of 0 or less the
   // form's current client width or height. No window is made yet.
   static TActiveX New(const std::string& cWindowName, const std::string& cProgId, int nRow = -1,
                       int nCol = -1, int nWidth = -1, int nHeight = -1);

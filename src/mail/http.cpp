@@ -1,8 +1,10 @@
-// HTTP/1.0 GET: one request, the whole reply read until the server closes.
+// HTTP/1.0 GET: one request on its own connection, the whole reply read until the server
+// closes.
 #include <cstdlib>
 
 #include "mail/mail.h"
 #include "mail/net.h"
+#include "settings/settings.h"
 
 namespace mail {
 
@@ -15,21 +17,28 @@ bool OneLine(const std::string& text) {
 
 }  // namespace
 
-HttpReply HttpGet(const Endpoint& server, const std::string& path, size_t limit) {
+std::string UserAgent() { return "KDX Backup/" + settings::State().cVersion; }
+
+HttpClient::HttpClient() : socket_(std::make_unique<Socket>()) {}
+HttpClient::~HttpClient() = default;
+
+bool HttpClient::Connect(const Endpoint& server) {
+  server_ = server;
+  if (!OneLine(server.host)) return false;
+  return socket_->Connect(server.host, server.port);
+}
+
+HttpReply HttpClient::Get(const std::string& path, size_t limit) {
   HttpReply reply;
-  if (!OneLine(server.host) || !OneLine(path) || path.find(' ') != std::string::npos)
-    return reply;
-  Socket s;
-  if (!s.Connect(server.host, server.port)) return reply;
-  reply.connected = true;
-  std::string host = server.host;
-  if (server.port != 80) host += ':' + std::to_string(server.port);
+  if (!socket_->IsOpen() || !OneLine(path) || path.find(' ') != std::string::npos) return reply;
+  std::string host = server_.host;
+  if (server_.port != 80) host += ':' + std::to_string(server_.port);
   std::string request = "GET " + (path.empty() ? std::string("/") : path) + " HTTP/1.0\r\n" +
-                        "Host: " + host + "\r\n\r\n";
-  if (!s.SendAll(request)) return reply;
+                        "Host: " + host + "\r\n" + "User-Agent: " + UserAgent() + "\r\n\r\n";
+  if (!socket_->SendAll(request)) return reply;
   bool closed = false;
   while (reply.raw.size() < limit) {
-    std::string chunk = s.Receive(limit - reply.raw.size(), &closed);
+    std::string chunk = socket_->Receive(limit - reply.raw.size(), &closed);
     if (chunk.empty()) break;
     reply.raw += chunk;
   }
@@ -52,5 +61,7 @@ HttpReply HttpGet(const Endpoint& server, const std::string& path, size_t limit)
   }
   return reply;
 }
+
+bool HttpClient::Close() { return socket_->IsOpen() && socket_->Close(); }
 
 }  // namespace mail

@@ -2,6 +2,7 @@
 // the connectivity probe, the result notice, and the HTTP/1.0 client of the update.
 // Text is Windows-1250 throughout.
 #pragma once
+#include <memory>
 #include <string>
 
 namespace mail {
@@ -94,7 +95,6 @@ bool DOWNLOAD(bool showError = false, int result = 1);
 // ---- HTTP/1.0 ----
 
 struct HttpReply {
-  bool connected = false;  // the TCP connection was opened
   bool ok = false;      // a status line was read and the server ended the reply itself
                         // (not a failed connection, a wait run out or the limit reached)
   int status = 0;       // the status code of the status line
@@ -102,10 +102,32 @@ struct HttpReply {
   std::string body;     // everything after the empty line, as received
   std::string raw;      // the whole reply
 };
-// "GET path HTTP/1.0" with a Host header; reads the whole reply until the server closes
-// (or until `limit` bytes, or a wait runs out).
-HttpReply HttpGet(const Endpoint& server, const std::string& path,
-                  size_t limit = 64 * 1024 * 1024);
+
+class Socket;
+
+// The update's HTTP/1.0 client, in the steps its window shows one by one: connect, one GET,
+// close. Every wait is bounded by the time-outs above and lets window events run. One
+// connection each, not copied.
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+
+  // Opens the TCP connection; false when none could be opened.
+  bool Connect(const Endpoint& server);
+  // "GET path HTTP/1.0" with Host and User-Agent headers (UserAgent()); reads the whole
+  // reply until the server closes (or until `limit` bytes, or a wait runs out).
+  HttpReply Get(const std::string& path, size_t limit = 64 * 1024 * 1024);
+  // Closes the connection; false when the system could not close it (or none was open).
+  bool Close();
+
+ private:
+  std::unique_ptr<Socket> socket_;
+  Endpoint server_;
+};
+
+// "KDX Backup/" + the program's version.
+std::string UserAgent();
 
 // Percent-encodes every byte but the unreserved ones (letters, digits, "-", ".", "_", "~").
 std::string PercentEncode(const std::string& text);

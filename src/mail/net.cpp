@@ -103,10 +103,11 @@ Socket::~Socket() { Close(); }
 
 bool Socket::IsOpen() const { return sock_ != INVALID_SOCKET; }
 
-void Socket::Close() {
-  if (IsOpen()) closesocket(static_cast<SOCKET>(sock_));
+bool Socket::Close() {
+  bool closed = !IsOpen() || closesocket(static_cast<SOCKET>(sock_)) == 0;
   sock_ = INVALID_SOCKET;
   pending_.clear();
+  return closed;
 }
 
 bool Socket::Connect(const std::string& host, int port) {

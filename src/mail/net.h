@@ -18,7 +18,9 @@ class Socket {
   // the connect time-out. False when no connection could be opened.
   bool Connect(const std::string& host, int port);
   bool IsOpen() const;
-  void Close();
+  // False when the system could not close the socket (closesocket failed); the socket is
+  // given up either way.
+  bool Close();
 
   // Sends every byte within the reply time-out; false when the connection failed.
   bool SendAll(const std::string& bytes);

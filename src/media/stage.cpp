@@ -20,6 +20,8 @@ namespace media {
 namespace {
 
 constexpr const char* kWin = "Win1";
+// The run's progress window, whose lab3 the stage's error lines quote.
+constexpr const char* kProgressWin = "win2";
 constexpr const char* kRoot = "\\";
 
 // The stage that runs now, for the cancel button.
@@ -65,6 +67,8 @@ class StageRun {
   StageRun& operator=(const StageRun&) = delete;
 
   void Start() {
+    // Until the stage shows a state, lab3 holds what the run left there.
+    if (kit::IsDefined(kProgressWin, "lab3")) lab3_ = kit::GetCaption(kProgressWin, "lab3");
     progress_.ShowCancel();
     progress_.Pump();
     progress_.Label(4, "");

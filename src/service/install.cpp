@@ -21,18 +21,27 @@ constexpr int64_t kToolLimitMs = 30000;
 
 constexpr const wchar_t* kServicesKey = L"SYSTEM\\CurrentControlSet\\Services\\";
 
-kit::ServiceHandle OpenNamedService(DWORD access) {
+// `error`: the system's last error of the open, taken before the manager's handle closes
+// (on Windows CloseServiceHandle may reset it).
+kit::ServiceHandle OpenNamedService(DWORD access, DWORD* error = nullptr) {
   kit::ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (!manager) return {};
-  return kit::ServiceHandle(OpenServiceW(manager.get(), kit::Wide(kServiceName).c_str(), access));
+  if (!manager) {
+    if (error) *error = GetLastError();
+    return {};
+  }
+  const std::wstring name = kit::Wide(kServiceName);
+  SC_HANDLE service = OpenServiceW(manager.get(), name.c_str(), access);
+  if (error) *error = service ? ERROR_SUCCESS : GetLastError();
+  return kit::ServiceHandle(service);
 }
 
 bool Registered() { return static_cast<bool>(OpenNamedService(SERVICE_QUERY_STATUS)); }
 
 // Gone, or marked for deletion: a running service is removed once it stops.
 bool Removed() {
-  kit::ServiceHandle service = OpenNamedService(SERVICE_CHANGE_CONFIG);
-  if (!service) return GetLastError() == ERROR_SERVICE_DOES_NOT_EXIST;
+  DWORD error = ERROR_SUCCESS;
+  kit::ServiceHandle service = OpenNamedService(SERVICE_CHANGE_CONFIG, &error);
+  if (!service) return error == ERROR_SERVICE_DOES_NOT_EXIST;
   if (ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
     return false;

@@ -30,14 +30,14 @@ std::string Body(const std::string& raw) {
 
 void GETFILEFROMINET(const std::string& host, int port, const std::string& path,
                      const std::string& localFile) {
-  mail::HttpReply reply = mail::HttpGet({host, port}, path, kReplyLimit);
-  if (!reply.connected) {
+  mail::HttpClient client;
+  if (!client.Connect({host, port})) {
     detail::Status("Spajanje nije uspjelo ...");
     return;
   }
   detail::Status("Spojen");
   detail::Status("Učitavam podatke ... pričekajte ..");
-  std::string body = Body(reply.raw);
+  std::string body = Body(client.Get(path, kReplyLimit).raw);
 
   std::wstring file = kit::Wide(localFile);
   DeleteFileW(file.c_str());
@@ -56,7 +56,7 @@ void GETFILEFROMINET(const std::string& host, int port, const std::string& path,
   // A file that could not be written whole is no download: the checks must not see a part.
   if (!ok) DeleteFileW(file.c_str());
   detail::Status("Zatvaram vezu ...");
-  detail::Status("Veza uspješno zatvorena ...");
+  detail::Status(client.Close() ? "Veza uspješno zatvorena ..." : "Error on close connection");
 }
 
 }  // namespace update

@@ -189,6 +189,24 @@ TEST_F(DayDialogs, DialogsSitBesideTheMainWindow) {
   }
 }
 
+// How far a label's text reaches past the label's width on one line, in pixels, measured
+// in the label's own font (0 or less: it fits).
+int Overflow(HWND label) {
+  int length = GetWindowTextLengthW(label);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(label, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT client{};
+  GetClientRect(label, &client);
+  return size.cx - client.right;
+}
+
 TEST(About, ShowsTheVersionAndClosesWithOk) {
   testwin1::Ensure();
   kit::Hide("Win1");  // opened from the tray while the main window is hidden there
@@ -204,6 +222,11 @@ TEST(About, ShowsTheVersionAndClosesWithOk) {
     version = kit::GetCaption("winabout", "lab1");
     maker = kit::GetCaption("winabout", "lab2");
     mail = kit::GetCaption("winabout", "lab4");
+    // Each text on one line of its label: a wrapped second line lies under the next label.
+    for (const char* label : {"lab1", "lab2", "lab3", "lab4"}) {
+      int over = Overflow(static_cast<HWND>(kit::Handle("winabout", label)));
+      EXPECT_LE(over, 0) << label << " " << kit::GetCaption("winabout", label);
+    }
     GetWindowRect(static_cast<HWND>(kit::Handle("winabout")), &r);
     saved = testwin1::SavePng("winabout", testwin1::ScreensFolder() + "\\about.png");
     testwin1::Click("winabout", "but1");

@@ -169,28 +169,41 @@ TEST_F(Notice, SilentServerTimesOut) {
   EXPECT_EQ(LogLines().back(), "Primljen http:");
 }
 
-TEST_F(Notice, HttpGetSendsHostAndReadsTheWholeReply) {
+// One GET per connection, as the update's window shows it: connect, get, close.
+mail::HttpReply Get(const mail::Endpoint& server, const std::string& path) {
+  mail::HttpClient client;
+  if (!client.Connect(server)) return {};
+  mail::HttpReply reply = client.Get(path);
+  EXPECT_TRUE(client.Close());
+  return reply;
+}
+
+TEST_F(Notice, HttpClientSendsHostAndUserAgentAndReadsTheWholeReply) {
   std::string body(100000, 'b');
   body += "end";
   peer_->WriteFile("reply", "HTTP/1.0 200 OK\r\nContent-Length: 100003\r\n\r\n" + body);
   mail::Endpoint server{"127.0.0.1", peer_->Port("http")};
-  mail::HttpReply reply = mail::HttpGet(server, "/backup/version.txt");
+  mail::HttpReply reply = Get(server, "/backup/version.txt");
   EXPECT_TRUE(reply.ok);
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(reply.headers, "HTTP/1.0 200 OK\r\nContent-Length: 100003");
   EXPECT_EQ(reply.body, body);
   EXPECT_EQ(Requests().at(0), "GET /backup/version.txt HTTP/1.0\r\nHost: 127.0.0.1:" +
-                                  std::to_string(server.port) + "\r\n\r\n");
+                                  std::to_string(server.port) + "\r\nUser-Agent: KDX Backup/" +
+                                  settings::State().cVersion + "\r\n\r\n");
 
   peer_->Clear();
-  EXPECT_FALSE(mail::HttpGet(server, "/a\r\nX: y").ok);
-  EXPECT_FALSE(mail::HttpGet({"127.0.0.1", peers::ClosedPort()}, "/").ok);
+  EXPECT_FALSE(Get(server, "/a\r\nX: y").ok);
+  mail::HttpClient refused;
+  EXPECT_FALSE(refused.Connect({"127.0.0.1", peers::ClosedPort()}));
+  EXPECT_FALSE(refused.Get("/").ok);
+  EXPECT_FALSE(refused.Close());  // nothing was open
   EXPECT_TRUE(Requests().empty());
 
   // A reply the server never ends is no reply.
   peer_->Configure("silent=1\n");
   DWORD start = GetTickCount();
-  EXPECT_FALSE(mail::HttpGet(server, "/").ok);
+  EXPECT_FALSE(Get(server, "/").ok);
   EXPECT_LT(GetTickCount() - start, 5000u);
 }
 

@@ -243,11 +243,30 @@ TEST_F(OcxTest, HostGivesIndependentControlsAndSaysWhenThereIsNone) {
   Devices(TwoDevices());
   RECT client{};
   GetClientRect(static_cast<HWND>(kit::Handle(W)), &client);
-  kit::TActiveX whole = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1");
-  EXPECT_EQ(whole.Row(), 0);
-  EXPECT_EQ(whole.Col(), 0);
-  EXPECT_EQ(whole.Width(), client.right);
-  EXPECT_EQ(whole.Height(), client.bottom);
+  // A width or height missing or 0 is the form's; a row or column missing is 0.
+  struct Geometry {
+    int row, col, width, height;
+    int wantWidth, wantHeight;
+  } geometries[] = {
+      {-1, -1, -1, -1, client.right, client.bottom},
+      {0, 0, 0, 0, client.right, client.bottom},
+      {0, 0, 0, 7, client.right, 7},
+      {0, 0, 9, 0, 9, client.bottom},
+  };
+  for (const Geometry& g : geometries) {
+    SCOPED_TRACE(std::to_string(g.width) + " x " + std::to_string(g.height));
+    kit::TActiveX host = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", g.row, g.col, g.width, g.height);
+    EXPECT_EQ(host.Row(), 0);
+    EXPECT_EQ(host.Col(), 0);
+    EXPECT_EQ(host.Width(), g.wantWidth);
+    EXPECT_EQ(host.Height(), g.wantHeight);
+  }
+  kit::TActiveX whole = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", 0, 0, 0, 0);
+  ASSERT_TRUE(whole.Load());
+  RECT placed{};
+  GetClientRect(whole.hWnd(), &placed);
+  EXPECT_EQ(placed.right, client.right);
+  EXPECT_EQ(placed.bottom, client.bottom);
 
   kit::TActiveX first = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", 0, 0, 1, 1);
   kit::TActiveX second = kit::TActiveX::New(W, "MCDBX.MCDBCtl.1", 0, 0, 1, 1);

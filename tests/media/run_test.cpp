@@ -92,6 +92,22 @@ TEST(DiscRun, ImageOnTheTargetWhileTheArchiveGoesToTheMarkedDisk) {
                   "Podešeno je snimanje backupa u ISO datoteku"));
 }
 
+// An image that cannot even be started fails on the loop's first pass, before any state
+// is shown: its line quotes what lab3 of the progress window shows then.
+TEST(DiscRun, AnImageThatCannotBeCreatedNamesTheStageInItsLine) {
+  DiscDir p(kWriter);
+  p.WriteIni({{"SnimiCD", "D"}, {"CDR", "3"}});  // 3: "ISO datoteka"
+  const std::string iso = Dated(p.Target(), "Backup") + ".iso";
+  CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+  ASSERT_TRUE(CreateDirectoryW(kit::Wide(iso).c_str(), nullptr));  // in the image's place
+  e2e::Outcome out = p.Start();
+  ASSERT_EQ(out.exitCode, 0);
+  std::string log = e2e::Text(p / "Snimanje.log");
+  EXPECT_TRUE(Has(log, "  - (error:8) - greška u izradi Snimanje na CD/DVD\t")) << log;
+  EXPECT_TRUE(Has(e2e::Text(Dated(p.Target(), "Backup") + ".html"),
+                  "Došlo je do greške u izradi ISO datoteke."));
+}
+
 TEST(DiscRun, BurnOntoTheMediumOrNoMedium) {
   struct Case {
     const char* cdr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "kit/kit.h"
@@ -84,6 +85,55 @@ struct ServiceCleanup {
     DeleteService(s);
     CloseServiceHandle(s);
   }
+};
+
+// CloseServiceHandle as Windows may run it: the handle closed and the thread's last error
+// reset, so an error read after it is lost (Wine keeps it). Swapped in through the test
+// program's import of the function, which every call of the program's code goes through.
+class CloseResetsLastError {
+ public:
+  CloseResetsLastError() {
+    void* was = Swap(reinterpret_cast<void*>(&Closing));
+    if (was) original_ = reinterpret_cast<decltype(original_)>(was);
+  }
+  ~CloseResetsLastError() {
+    if (original_) Swap(reinterpret_cast<void*>(original_));
+  }
+  CloseResetsLastError(const CloseResetsLastError&) = delete;
+  CloseResetsLastError& operator=(const CloseResetsLastError&) = delete;
+  bool Active() const { return original_ != nullptr; }
+
+ private:
+  static BOOL WINAPI Closing(SC_HANDLE handle) {
+    BOOL closed = original_(handle);
+    SetLastError(ERROR_SUCCESS);
+    return closed;
+  }
+  // Puts `with` in the import slot of CloseServiceHandle; what was there, or null.
+  static void* Swap(void* with) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+      if (_stricmp(reinterpret_cast<char*>(base + d->Name), "advapi32.dll") != 0 || !d->OriginalFirstThunk)
+        continue;
+      auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+      for (; names->u1.AddressOfData; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        auto* name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (strcmp(reinterpret_cast<char*>(name->Name), "CloseServiceHandle") != 0) continue;
+        DWORD protect = 0;
+        VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protect);
+        void* was = reinterpret_cast<void*>(slots->u1.Function);
+        slots->u1.Function = reinterpret_cast<ULONG_PTR>(with);
+        VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protect, &protect);
+        return was;
+      }
+    }
+    return nullptr;
+  }
+  static inline BOOL(WINAPI* original_)(SC_HANDLE) = nullptr;
 };
 
 const char* LastBoxText(const testsupport::BoxRecorder& boxes) {
@@ -193,6 +243,33 @@ TEST(ServiceEndToEnd, FailedInstallIsNotReportedAsDone) {
   ASSERT_EQ(boxes.boxes().size(), 2u);
   EXPECT_EQ(boxes.boxes()[1].kind, "STOP");
   EXPECT_NE(boxes.boxes()[1].text.find("nije instaliran"), std::string::npos);
+  settings::UseProgramFolder("");
+}
+
+// A removal that the service manager shows (the service gone) is reported as done, also
+// where closing the manager's handle resets the system's last error.
+TEST(ServiceEndToEnd, RemovalReadsTheErrorBeforeTheManagerCloses) {
+  ASSERT_EQ(State(), 0u) << "a service KDX Backup is left from elsewhere";
+  testsupport::TempDir dir;
+  for (const char* file : {"srvany.exe", "instsrv.exe"})
+    ASSERT_TRUE(CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\" + file).c_str(),
+                          kit::Wide(dir / file).c_str(), FALSE));
+  settings::UseProgramFolder(dir.path());
+  ServiceCleanup cleanup;
+  testsupport::BoxRecorder boxes(IDYES);
+  service::NAPRAVISERVIS();
+  ASSERT_NE(State(), 0u) << LastBoxText(boxes);
+
+  CloseResetsLastError resets;
+  ASSERT_TRUE(resets.Active());
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  ASSERT_FALSE(OpenServiceW(manager, L"Nema takvog servisa", SERVICE_QUERY_STATUS));
+  CloseServiceHandle(manager);
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));  // the wrapper is in place
+
+  service::BRISISERVIS();
+  EXPECT_EQ(State(), 0u);
+  EXPECT_STREQ(LastBoxText(boxes), "Servis 'KDX Backup' je obrisan ...");
   settings::UseProgramFolder("");
 }
 

@@ -1,9 +1,15 @@
 // The online update against a real HTTP server on 127.0.0.1 (tests/peers/http_peer.py):
 // the version check, the download with its size and signature checks, and the swap through
 // updbck.bat after which the new program starts, from a program folder with a blank.
+#include <winsock2.h>
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "kit/kit.h"
 #include "mail/mail.h"
@@ -38,6 +44,54 @@ Seen Look() {
 
 std::string Reply(const std::string& body) {
   return "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + body;
+}
+
+// Every text sent to a window of this thread (WM_SETTEXT), in order, with the window it
+// went to; `onText` runs as each arrives, before the window takes it.
+class TextsSent {
+ public:
+  explicit TextsSent(std::function<void(const std::string&)> onText) {
+    onText_ = std::move(onText);
+    texts_.clear();
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+  }
+  ~TextsSent() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    onText_ = nullptr;
+  }
+  TextsSent(const TextsSent&) = delete;
+  TextsSent& operator=(const TextsSent&) = delete;
+  bool Hooked() const { return hook_ != nullptr; }
+  // The texts that went to `window`.
+  std::vector<std::string> To(HWND window) const {
+    std::vector<std::string> out;
+    for (const auto& [to, text] : texts_)
+      if (to == window) out.push_back(text);
+    return out;
+  }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
+    if (code == HC_ACTION && m->message == WM_SETTEXT && m->lParam) {
+      std::string text = kit::Narrow(reinterpret_cast<const wchar_t*>(m->lParam));
+      texts_.emplace_back(m->hwnd, text);
+      if (onText_) onText_(text);
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  static inline std::vector<std::pair<HWND, std::string>> texts_;
+  static inline std::function<void(const std::string&)> onText_;
+  HHOOK hook_ = nullptr;
+};
+
+// Shuts Winsock down under every open socket of the process and starts it again: a socket
+// open before is gone, so closing it fails.
+void DropSockets() {
+  int started = 0;
+  while (WSACleanup() == 0) ++started;
+  WSADATA data;
+  for (int i = 0; i < started; ++i) WSAStartup(MAKEWORD(2, 2), &data);
 }
 
 class Update : public ::testing::Test {
@@ -114,6 +168,47 @@ TEST_F(Update, SameVersionSaysUpToDateAndTheBatchLiesBesideTheProgram) {
   std::vector<peers::Record> requests = peer_.Records("requests", "request");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Get("request").rfind("GET /UPDATE/BACKUP/RAR/BACKUP.HTML HTTP/1.0\r\n", 0), 0u);
+}
+
+// lab1 says "Spojen" and that it loads once the connection is open and before the request
+// goes out; after the transfer it says whether the connection closed. The request names
+// the program in its User-Agent.
+TEST_F(Update, TheStatusFollowsConnectTransferAndClose) {
+  ServeVersion("1.83\r\n123456\r\n");
+  const std::string port = std::to_string(peer_.Port("http"));
+  struct Case {
+    const char* name;
+    bool closeFails;
+    const char* closed;
+  } cases[] = {
+      {"closed", false, "Veza uspješno zatvorena ..."},
+      {"close fails", true, "Error on close connection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_.Clear();
+    std::vector<size_t> requestsSeen;  // at "Spojen" and at "Učitavam podatke ..."
+    bool fileBeforeClose = false;
+    TextsSent texts([&](const std::string& text) {
+      if (text == "Spojen" || text == "Učitavam podatke ... pričekajte ..")
+        requestsSeen.push_back(peer_.Records("requests", "request").size());
+      if (text == "Zatvaram vezu ...") {
+        fileBeforeClose = ReadFile(In("VERZIJA.TXT")) == "1.83\r\n123456\r\n";
+        if (c.closeFails) DropSockets();
+      }
+    });
+    ASSERT_TRUE(texts.Hooked());
+    HWND lab1 = nullptr;
+    Open([&] { lab1 = static_cast<HWND>(kit::Handle(kWindow, "lab1")); });
+    EXPECT_EQ(texts.To(lab1), (std::vector<std::string>{"Spojen", "Učitavam podatke ... pričekajte ..",
+                                                        "Zatvaram vezu ...", c.closed, ""}));
+    EXPECT_EQ(requestsSeen, (std::vector<size_t>{0, 0}));
+    EXPECT_TRUE(fileBeforeClose);
+    std::vector<peers::Record> requests = peer_.Records("requests", "request");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Get("request"), "GET /UPDATE/BACKUP/RAR/BACKUP.HTML HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                              port + "\r\nUser-Agent: KDX Backup/1.83\r\n\r\n");
+  }
 }
 
 TEST_F(Update, OffersAnotherVersionOfAShortTextWithASize) {
