@@ -1,9 +1,10 @@
-// backup.exe: the Windows entry point hands the command-line words to MAIN.
+// backup.exe and its test build: the Windows entry point hands the command-line words to
+// MAIN.
 #include <windows.h>
 #include <shellapi.h>
 
 #include "app/app.h"
-#include "kit/clock.h"
+#include "app/test_switches.h"
 #include "kit/com.h"
 #include "kit/owned.h"
 #include "kit/text.h"
@@ -12,8 +13,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // OLE once, on the window thread, before any window or COM object: the shell dialogs,
   // WMI and the hosted burning control all live in this apartment.
   kit::com::EnsureOle();
-  // Tests of the whole program hand it a clock of their own through the environment.
-  kit::UseClockFromEnvironment();
+  // Nothing in the shipped program; the test build's switches (test_switches.h).
+  app::InstallTestSwitches();
   int count = 0;
   kit::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> args;

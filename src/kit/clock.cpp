@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "events.h"
 #include "wait.h"
 
@@ -109,19 +107,6 @@ void SetScaledClock(const DateTime& at, double factor) {
   gScaledTick0 = GetTickCount64();
   gFactor = factor > 0 ? factor : 1.0;
   gMode = Mode::Scaled;
-}
-
-bool UseClockFromEnvironment() {
-  wchar_t buf[128];
-  DWORD n = GetEnvironmentVariableW(L"BACKUP_TEST_CLOCK", buf, 128);
-  if (n == 0 || n >= 128) return false;
-  DateTime at;
-  double factor = 1.0;
-  int got = swscanf(buf, L"%d-%d-%d %d:%d:%d*%lf", &at.year, &at.month, &at.day, &at.hour,
-                    &at.minute, &at.second, &factor);
-  if (got < 6) return false;
-  SetScaledClock(at, got == 7 ? factor : 1.0);
-  return true;
 }
 
 void Wait(unsigned milliseconds) {

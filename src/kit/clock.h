@@ -28,12 +28,9 @@ void AdvanceClockMs(int64_t milliseconds);
 void UseRealClock();
 bool ClockIsFixed();
 // A running clock that starts at `at` and goes `factor` times as fast as real time (tests
-// of whole processes: a watchdog of two hours passes in seconds). The program takes it
-// from the environment variable BACKUP_TEST_CLOCK ("YYYY-MM-DD hh:mm:ss" or
-// "YYYY-MM-DD hh:mm:ss*factor") when it starts; see UseClockFromEnvironment.
+// of whole processes: a watchdog of two hours passes in seconds). The test build of the
+// program sets it from its clock switch when it starts; the shipped program never does.
 void SetScaledClock(const DateTime& at, double factor);
-// Reads BACKUP_TEST_CLOCK once; true when it held a clock and that clock is now in use.
-bool UseClockFromEnvironment();
 
 // Waits the given milliseconds while letting pending window events run; with a fixed clock
 // the clock is advanced instead and the wait is only a pass over pending events.

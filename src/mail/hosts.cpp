@@ -1,7 +1,6 @@
-// The fixed hosts of the program and the one way tests redirect them.
+// The fixed hosts of the program, the administrators' update host, and the seams that
+// point them at a test's peers.
 #include <windows.h>
-
-#include <optional>
 
 #include "kit/text.h"
 #include "mail/mail.h"
@@ -9,27 +8,6 @@
 namespace mail {
 
 namespace {
-
-// "host" or "host:port"; a port that is not a number in range keeps the default.
-Endpoint Parse(const std::string& text, const Endpoint& fallback) {
-  Endpoint e = fallback;
-  size_t colon = text.rfind(':');
-  e.host = text.substr(0, colon);
-  if (colon != std::string::npos) {
-    long long port = kit::ToNumber(text.substr(colon + 1));
-    if (port > 0 && port <= 65535) e.port = static_cast<int>(port);
-  }
-  return e;
-}
-
-// Read once: only a test run sets these deliberately technical names.
-Endpoint FromEnvironment(const wchar_t* variable, const Endpoint& fallback) {
-  wchar_t buf[512];
-  DWORD n = GetEnvironmentVariableW(variable, buf, 512);
-  if (n == 0 || n >= 512) return fallback;
-  Endpoint e = Parse(kit::Narrow(std::wstring(buf, n)), fallback);
-  return e.host.empty() ? fallback : e;
-}
 
 // An administrator points every installation at the organisation's own update server
 // with one machine-wide value (Group Policy, a login script or "reg add"): only
@@ -41,22 +19,31 @@ Endpoint FromRegistry(const Endpoint& fallback) {
                    kit::Wide(kUpdateHostValue).c_str(), RRF_RT_REG_SZ, nullptr, buf,
                    &size) != ERROR_SUCCESS)
     return fallback;
-  Endpoint e = Parse(kit::Trim(kit::Narrow(buf)), fallback);
-  return e.host.empty() ? fallback : e;
+  return ParseEndpoint(kit::Trim(kit::Narrow(buf))).value_or(fallback);
 }
 
 Endpoint& Probe() {
-  static Endpoint e = FromEnvironment(L"BACKUP_TEST_PROBE_HOST", {kProbeHost, 80});
+  static Endpoint e{kProbeHost, 80};
   return e;
 }
 
 Endpoint& Update() {
-  static Endpoint e =
-      FromEnvironment(L"BACKUP_TEST_UPDATE_HOST", FromRegistry({kUpdateHost, 80}));
+  static Endpoint e = FromRegistry({kUpdateHost, 80});
   return e;
 }
 
 }  // namespace
+
+std::optional<Endpoint> ParseEndpoint(const std::string& text) {
+  size_t colon = text.rfind(':');
+  Endpoint e{text.substr(0, colon), 80};
+  if (colon != std::string::npos) {
+    long long port = kit::ToNumber(text.substr(colon + 1));
+    if (port > 0 && port <= 65535) e.port = static_cast<int>(port);
+  }
+  if (e.host.empty()) return std::nullopt;
+  return e;
+}
 
 Endpoint ProbeHost() { return Probe(); }
 Endpoint UpdateHost() { return Update(); }

@@ -3,6 +3,7 @@
 // Text is Windows-1250 throughout.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mail {
@@ -24,14 +25,16 @@ constexpr const char* kUpdateHost = "update.backup.example.net";
 constexpr const char* kUpdateHostKey = "SOFTWARE\\KDX Backup";
 constexpr const char* kUpdateHostValue = "UpdateHost";
 
-// The probe and update endpoints in use: the defaults above, unless the environment
-// variable BACKUP_TEST_PROBE_HOST / BACKUP_TEST_UPDATE_HOST ("host" or "host:port") held
-// a value when the endpoint was first asked for, or a test set one. The update endpoint
-// is otherwise the registry value above when it holds a host.
+// The probe and update endpoints in use: the defaults above, the update endpoint the
+// registry value above when it holds a host; a test (or the test build's switches) sets
+// its own peers over both.
 Endpoint ProbeHost();
 Endpoint UpdateHost();
 void SetProbeHost(const Endpoint& endpoint);
 void SetUpdateHost(const Endpoint& endpoint);
+// "host" or "host:port": port 80 unless the text after the last ':' is a port in range;
+// nothing when no host is named.
+std::optional<Endpoint> ParseEndpoint(const std::string& text);
 
 // Every connection attempt and every wait for a server (one SMTP reply, one send, one
 // read of the notice or the HTTP reply) is bounded; running out is a failure like any

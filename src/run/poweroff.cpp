@@ -1,14 +1,12 @@
-// The power-off at the end of a run, behind a seam: tests (a hook, or the environment
-// variable BACKUP_TEST_POWEROFF for a whole process) answer in Windows' place, because the
-// real call ends every program of the machine.
+// The power-off at the end of a run, behind a seam: tests (a hook; the test build binds
+// one for the whole process) answer in Windows' place, because the real call ends every
+// program of the machine.
 #include <windows.h>
 
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "kit/window.h"
-#include "run/lines.h"
 #include "run/stages.h"
-#include "settings/record.h"
 
 namespace run {
 
@@ -42,15 +40,6 @@ void ENABLEPERMISSIONS() {
 
 bool EXITWINDOWSEX(unsigned flags, unsigned reason) {
   if (BoundHook()) return BoundHook()(flags, reason);
-  wchar_t test[16] = {};
-  DWORD n = GetEnvironmentVariableW(L"BACKUP_TEST_POWEROFF", test, 16);
-  if (n > 0 && n < 16) {
-    bool accept = std::wstring(test) == L"accept";
-    LogLine(settings::ProgramFolder(), "EXITWINDOWSEX(" + std::to_string(flags) + ", " +
-                                           std::to_string(reason) + ") " +
-                                           (accept ? "prihvaćen" : "odbijen") + " (test)");
-    return accept;
-  }
   return ExitWindowsEx(flags, reason) != 0;
 }
 

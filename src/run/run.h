@@ -32,9 +32,8 @@ bool RunLockHeldElsewhere(const std::string& programFolder);
 std::string PasswordProblem(const std::string& password);
 
 // The power-off's seam: when set, it is asked instead of Windows (flags, reason) and its
-// answer stands for Windows' acceptance. Without a hook the environment variable
-// BACKUP_TEST_POWEROFF ("accept" or "refuse") does the same for a whole process, noting
-// the call in backup.log; with neither, Windows is asked.
+// answer stands for Windows' acceptance; without one, Windows is asked. The test build
+// binds one for the whole process from its power-off switch.
 using PowerOffHook = std::function<bool(unsigned flags, unsigned reason)>;
 void SetPowerOffHook(PowerOffHook hook);
 

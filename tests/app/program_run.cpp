@@ -125,7 +125,7 @@ std::vector<std::string> LogTexts(const std::string& log) {
 
 ProgramRun::ProgramRun(const testsupport::TempDir& dir, std::string exeName)
     : dir_(dir), exeName_(std::move(exeName)) {
-  CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\backup.exe").c_str(),
+  CopyFileW(kit::Wide(testsupport::TestBuild()).c_str(),
             kit::Wide(dir / exeName_).c_str(), FALSE);
 }
 

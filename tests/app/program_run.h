@@ -24,7 +24,7 @@ HWND FindChild(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD 
 // Texts of backup.log's lines, without their time stamps.
 std::vector<std::string> LogTexts(const std::string& log);
 
-// A program folder with a copy of backup.exe (under `exeName`); runs it with a command line.
+// A program folder with a copy of the test build under `exeName`; runs it with a command line.
 class ProgramRun {
  public:
   explicit ProgramRun(const testsupport::TempDir& dir, std::string exeName = "backup.exe");

@@ -81,6 +81,20 @@ std::string ProgramFolder() {
   return kit::Narrow(p.substr(0, p.find_last_of(L'\\')));
 }
 
+std::string TestBuild() { return ProgramFolder() + "\\backup-test.exe"; }
+
+bool SetMachineString(const std::string& key, const std::string& name, const std::string& value) {
+  HKEY h = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kit::Wide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &h, nullptr) != ERROR_SUCCESS)
+    return false;
+  std::wstring text = kit::Wide(value);
+  LONG rc = RegSetValueExW(h, kit::Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(h);
+  return rc == ERROR_SUCCESS;
+}
+
 std::string WineUnixPath(const std::string& windowsPath) {
   using Fn = char*(CDECL*)(const wchar_t*);
   auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(

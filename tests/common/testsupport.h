@@ -31,8 +31,15 @@ void WriteFile(const std::string& path, const std::string& bytes);
 long long FileSize(const std::string& path);
 // Folder of the running test program, without a trailing backslash.
 std::string ProgramFolder();
+// The test build of the program beside the test programs (backup-test.exe: the shipped
+// sources with the test switches). Fixtures copy it into a program folder as backup.exe,
+// the name the process lists, the service and the update batch go by.
+std::string TestBuild();
 // The Unix path Wine gives a Windows one (for tools run outside Wine); "" outside Wine.
 std::string WineUnixPath(const std::string& windowsPath);
+// A string value of HKEY_LOCAL_MACHINE\`key` (the key made as needed); false when it
+// cannot be written. The caller removes the key.
+bool SetMachineString(const std::string& key, const std::string& name, const std::string& value);
 
 // A visible dialog window (class #32770: a message box, a shell dialog) of this process;
 // null when none shows.

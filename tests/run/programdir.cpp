@@ -88,7 +88,8 @@ void EndStandinsOf(const std::string& folder) {
 ProgramDir::ProgramDir(const std::string& name)
     : dir_("C:\\e2e"), program_(dir_ / name), source_(dir_ / "src"), target_(dir_ / "target") {
   for (const std::string& f : {program_, source_}) CreateDirectoryW(kit::Wide(f).c_str(), nullptr);
-  for (const char* exe : {"backup.exe", "winrar.exe", "rar.exe"}) CopyProgram(exe, *this / exe);
+  CopyFileW(kit::Wide(testsupport::TestBuild()).c_str(), kit::Wide(*this / "backup.exe").c_str(), FALSE);
+  for (const char* exe : {"winrar.exe", "rar.exe"}) CopyProgram(exe, *this / exe);
   testsupport::WriteFile(*this / "kdxbackup.chm", "help");
 }
 

@@ -37,8 +37,8 @@ struct Outcome {
 
 class ProgramDir {
  public:
-  // A program folder `name` with backup.exe, winrar.exe, rar.exe and a help file, a
-  // source tree "src" and a target folder "target" beside it.
+  // A program folder `name` with backup.exe (the test build), winrar.exe, rar.exe and a
+  // help file, a source tree "src" and a target folder "target" beside it.
   explicit ProgramDir(const std::string& name = "prog");
   ~ProgramDir();
   const std::string& path() const { return program_; }

@@ -145,10 +145,11 @@ TEST(ServiceEndToEnd, InstallOfferRunStopStartRemoveFromAFolderWithABlank) {
   testsupport::TempDir base;
   const std::string folder = base / "Program Files";
   ASSERT_TRUE(CreateDirectoryW(kit::Wide(folder).c_str(), nullptr));
-  for (const char* file : {"backup.exe", "srvany.exe", "instsrv.exe"})
+  const std::string program = folder + "\\backup.exe";
+  ASSERT_TRUE(CopyFileW(kit::Wide(testsupport::TestBuild()).c_str(), kit::Wide(program).c_str(), FALSE));
+  for (const char* file : {"srvany.exe", "instsrv.exe"})
     ASSERT_TRUE(CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\" + file).c_str(),
                           kit::Wide(folder + "\\" + file).c_str(), FALSE));
-  const std::string program = folder + "\\backup.exe";
   settings::UseProgramFolder(folder);
   ServiceCleanup cleanup;
   testsupport::BoxRecorder boxes;

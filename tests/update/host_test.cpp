@@ -5,20 +5,15 @@
 
 #include "kit/kit.h"
 #include "mail/mail.h"
+#include "testsupport.h"
 
 namespace {
 
 TEST(UpdateHost, TheMachineValueNamesTheServer) {
-  std::wstring key = kit::Wide(mail::kUpdateHostKey);
-  HKEY h = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr),
-            ERROR_SUCCESS);
-  const wchar_t value[] = L" backup.intranet.example:8080 ";
-  RegSetValueExW(h, kit::Wide(mail::kUpdateHostValue).c_str(), 0, REG_SZ,
-                 reinterpret_cast<const BYTE*>(value), sizeof value);
-  RegCloseKey(h);
+  ASSERT_TRUE(testsupport::SetMachineString(mail::kUpdateHostKey, mail::kUpdateHostValue,
+                                            " backup.intranet.example:8080 "));
   mail::Endpoint e = mail::UpdateHost();
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kit::Wide(mail::kUpdateHostKey).c_str());
   EXPECT_EQ(e.host, "backup.intranet.example");
   EXPECT_EQ(e.port, 8080);
 }

@@ -322,7 +322,7 @@ TEST_F(Update, AnUnsignedOrWronglySignedDownloadIsRefusedAndTheProgramStays) {
 
 TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
   const std::string exe = In("backup.exe");
-  const std::string old = ReadFile(testsupport::ProgramFolder() + "\\backup.exe");
+  const std::string old = ReadFile(testsupport::TestBuild());
   ASSERT_FALSE(old.empty());
   testsupport::WriteFile(exe, old);
   // The same program with bytes after its image: it runs, and its size tells it apart.
@@ -389,7 +389,7 @@ TEST_F(Update, AFolderThatTheBatchCannotNameGetsNoUpdate) {
 TEST_F(Update, StartUpRemovesTheBatchBesideTheProgram) {
   testsupport::TempDir elsewhere;
   const std::string exe = In("backup.exe");
-  ASSERT_TRUE(CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\backup.exe").c_str(), kit::Wide(exe).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(kit::Wide(testsupport::TestBuild()).c_str(), kit::Wide(exe).c_str(), FALSE));
   testsupport::WriteFile(In("updbck.bat"), "echo\r\n");
   testsupport::WriteFile(elsewhere / "updbck.bat", "echo\r\n");
   std::wstring line = L"\"" + kit::Wide(exe) + L"\" XYZ";  // the usage box, then the end
