@@ -34,21 +34,6 @@ HWND FindViewer() {
   return found;
 }
 
-HWND FindTree(HWND viewer) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      viewer,
-      [](HWND h, LPARAM p) -> BOOL {
-        wchar_t cls[64] = {};
-        GetClassNameW(h, cls, 64);
-        if (_wcsicmp(cls, WC_TREEVIEWW) != 0) return TRUE;
-        *reinterpret_cast<HWND*>(p) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // The command line another process was started with, read from its process parameters.
 std::wstring CommandLineOf(HANDLE process) {
   PROCESS_BASIC_INFORMATION basic{};
@@ -120,8 +105,7 @@ TEST(HelpFile, AStartWithItShowsNoWarningAndF1OpensItInTheViewer) {
   EXPECT_EQ(line.substr(line.size() - quoted.size()), quoted) << kit::Narrow(line);
 
   // The viewer's contents are the file's: every entry of its table of contents.
-  HWND tree = nullptr;
-  for (int i = 0; i < 200 && !tree; ++i, Sleep(50)) tree = FindTree(viewer);
+  HWND tree = programrun::FindChild(viewer, WC_TREEVIEWW, L"", 10000);
   ASSERT_NE(tree, nullptr);
   LRESULT entries = 0;
   for (int i = 0; i < 100 && entries < kContentsEntries; ++i, Sleep(50))
