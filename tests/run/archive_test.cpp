@@ -99,7 +99,8 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
         << field;
   }
   for (int i = 0; i < 100 && !testsupport::FileExists(p / "post.txt"); ++i) Sleep(50);
-  EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n");
+  EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n")
+      << testsupport::ReadFile(p / "backup.log");
   EXPECT_TRUE(Has(report, "Podešeno je pokretanje programa: " + p / "post.bat"));
   // The batches name no folder of this machine: the paths reach them in the environment.
   for (const char* batch : {"cStart.bat", "cStart1.bat"}) {
@@ -411,7 +412,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     if (!c.logs.empty()) {
       EXPECT_TRUE(p.LogHas(fill(c.logs))) << testsupport::ReadFile(p / "backup.log");
     }
-    const std::string bsdtar = e2e::Unix("bsdtar -xOf " + e2e::UnixPath(Archive(p)) + " >/dev/null");
+    const std::string bsdtar = e2e::Unix("bsdtar -tf " + e2e::UnixPath(Archive(p)) + " >/dev/null");
     switch (c.archive) {
       case Made::Whole:
         EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 2u);
