@@ -13,46 +13,107 @@ int HTMARCH = 0;
 
 namespace {
 
+struct OpenReport {
+  HANDLE h;
+  std::string file;
+};
+
 // Report handles are small numbers naming open files, so that 0 and -1 can mean "none".
-std::map<int, HANDLE>& OpenReports() {
-  static std::map<int, HANDLE> reports;
+std::map<int, OpenReport>& OpenReports() {
+  static std::map<int, OpenReport> reports;
   return reports;
 }
 
-int Register(HANDLE h) {
-  if (h == INVALID_HANDLE_VALUE) return -1;
+// The first failed write of each report, kept after it is closed: the run asks at its end.
+std::map<int, DWORD>& Failures() {
+  static std::map<int, DWORD> failures;
+  return failures;
+}
+DWORD gOpenFailure = 0;
+
+int Register(HANDLE h, const std::string& file) {
+  if (h == INVALID_HANDLE_VALUE) {
+    gOpenFailure = GetLastError();
+    return -1;
+  }
   static int next = 0;
-  OpenReports()[++next] = h;
+  OpenReports()[++next] = {h, file};
   return next;
 }
 
 HANDLE Find(int handle) {
   if (handle <= 0) return INVALID_HANDLE_VALUE;
   auto it = OpenReports().find(handle);
-  return it == OpenReports().end() ? INVALID_HANDLE_VALUE : it->second;
+  return it == OpenReports().end() ? INVALID_HANDLE_VALUE : it->second.h;
+}
+
+bool WriteBytes(HANDLE h, const std::string& bytes, DWORD& error) {
+  DWORD written = 0;
+  if (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size())
+    return true;
+  error = GetLastError();
+  // A full disk may take part of the bytes and report success.
+  if (error == 0) error = ERROR_DISK_FULL;
+  return false;
+}
+
+HANDLE OpenForWriting(const std::string& file, DWORD disposition) {
+  return CreateFileW(kit::Wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void Write(int handle, const std::string& bytes) {
   HANDLE h = Find(handle);
   if (h == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  DWORD error = 0;
+  if (!WriteBytes(h, bytes, error)) Failures().emplace(handle, error);
 }
 
 }  // namespace
 
 int HTML_INI(const std::string& file, const std::string& title) {
-  int handle = Register(CreateFileW(kit::Wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  int handle = Register(OpenForWriting(file, CREATE_ALWAYS), file);
   if (handle > 0) Write(handle, ReportHead(title));
   return handle;
 }
 
 int HTML_APPEND(const std::string& file) {
-  HANDLE h = CreateFileW(kit::Wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = OpenForWriting(file, OPEN_EXISTING);
   if (h != INVALID_HANDLE_VALUE) SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_END);
-  return Register(h);
+  return Register(h, file);
+}
+
+bool HTML_MOVE(int handle, const std::string& file) {
+  auto it = OpenReports().find(handle);
+  if (handle <= 0 || it == OpenReports().end()) return false;
+  std::string content;
+  {
+    kit::File old(CreateFileW(kit::Wide(it->second.file).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    char buf[16384];
+    DWORD got = 0;
+    while (old && ReadFile(old.get(), buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
+  }
+  HANDLE h = OpenForWriting(file, CREATE_ALWAYS);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD error = 0;
+  if (!WriteBytes(h, content, error)) {
+    CloseHandle(h);
+    DeleteFileW(kit::Wide(file).c_str());
+    return false;
+  }
+  CloseHandle(it->second.h);
+  DeleteFileW(kit::Wide(it->second.file).c_str());
+  it->second = {h, file};
+  return true;
+}
+
+unsigned long HTML_FAILED(int handle) {
+  if (handle <= 0) return gOpenFailure;
+  auto it = Failures().find(handle);
+  return it == Failures().end() ? 0 : it->second;
 }
 
 void HTML_LINETEXT(int handle, const std::string& text) {

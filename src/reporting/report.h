@@ -21,6 +21,14 @@ void HTML_END(int handle);
 void HTML_CLOSE(int handle);
 // True while the handle names an open report.
 bool HTML_ISOPEN(int handle);
+// Moves an open report to `file`: what was written so far is copied there, the handle
+// writes on into it, and the old file is deleted. False (nothing changes) when `file`
+// cannot be made whole.
+bool HTML_MOVE(int handle, const std::string& file);
+// The error number of the first write through `handle` that failed (0: none), also after
+// the report was closed; for a handle that is not positive, the error of the last report
+// that could be neither created nor opened.
+unsigned long HTML_FAILED(int handle);
 
 // Tree blocks, written to HTMARCH.
 void ZAGTREE(const std::string& caption);

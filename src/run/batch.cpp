@@ -17,19 +17,26 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
+// The exact exit code of the command before it, for the run to read back (the rungs only
+// tell a range). The blank before ">" keeps a code's last digit from being read as the
+// number of a stream to redirect ("echo 5>f" would write nothing into f). Echo leaves
+// ERRORLEVEL as it was, for the rungs after it (Windows and Wine alike).
+std::string CodeLine(const char* file) { return std::string("echo %ERRORLEVEL% >") + file; }
+
 }  // namespace
 
 std::string PackingBatch(bool withPassword) {
   std::string b;
   auto line = [&](const std::string& text) { b += text + kEol; };
   line("@echo off");
-  for (const char* f : {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo"})
+  for (const char* f : {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo", "outcode.ooo"})
     line(std::string("del ") + f);
   line("del \"%BCK_ARC%\"");
   line("cls");
   line("echo Backup podataka ...");
   line(std::string("\"%BCK_RAR%\\winrar.exe\" a ") + (withPassword ? "\"-p%BCK_PW%\" " : "") +
        "-dh -inul -ibck -ep3 -ilogoutlog.ooo \"%BCK_ARC%\" @listfile.ooo");
+  line(CodeLine("outcode.ooo"));
   for (const Rung& r : Rungs())
     line("if errorlevel " + std::to_string(r.code) + " goto " + r.label);
   line("goto kraj");
@@ -47,8 +54,10 @@ std::string ListingBatch() {
   std::string b;
   b += std::string("@echo off ") + kEol;
   b += std::string(" del outlist.ooo") + kEol;
+  b += std::string(" del listcode.ooo") + kEol;
   b += std::string(" cls") + kEol;
   b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" >>outlist.ooo") + kEol;
+  b += CodeLine("listcode.ooo") + kEol;
   b += std::string("echo Kraj >>rar.end") + kEol;
   return b;
 }

@@ -102,6 +102,7 @@ void PackedBlock(const std::vector<settings::FileEntry>& list, const std::vector
              "datoteke ");
   STAVKATREE("<br>");
   data::DetailLog(in, v, "Radim popis datoteka u backupu");
+  progress.BarRange(100);
   const std::string& zapisOk = in.settings.ZapisOK;
   if (zapisOk == "D") STAVKATREE(Item(kBlack, "Isključeno je zapisivanje ispravnih datoteka u log"));
   for (size_t i = 0; i < list.size(); ++i) {
@@ -184,6 +185,9 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
 
   progress.Pump();
   v.mailText = HTMARCH > 0 ? data::ReadShared(v.cReportFile) : std::string();
+  // Without a report the causes reach the mail all the same.
+  if (HTMARCH <= 0)
+    for (const std::string& cause : v.causes) v.mailText += "<br>" + cause;
 
   ZAGTREE("Popis direktorija koji se backupiraju (" + std::to_string(in.sources.size()) + ").");
   for (const std::string& folder : in.sources) STAVKATREE(folder);
@@ -207,12 +211,14 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
 
   v.missingCount = counts.missing;
   if (counts.missing > 0) v.result = 2;
+  ReportFailure(in, v, HTMARCH);
 
   RotateOldBackups(in, v);
 
   v.mailText += data::SystemLines(v);
 
   progress.Pump();
+  v.reportHandle = HTMARCH;
   reporting::HTML_END(HTMARCH);
   // The report is closed: no number may name it any more (a later note of the mail's
   // connection probe opens the day's report itself).

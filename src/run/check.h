@@ -13,6 +13,13 @@ enum class CheckEnd {
 
 CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress);
 
+// A report that could not be opened or written (a full target): said once in backup.log
+// with its path and error number, kept for the end box and the mail text, and the result
+// is 2 unless it is 3. Asked before the rotation and again after the report's end.
+void ReportFailure(const RunInputs& in, RunValues& v, int handle);
+// The same for any file of the report (its zip): always said.
+void FileFailure(const RunInputs& in, RunValues& v, const std::string& file, unsigned long error);
+
 // The free-space lines of the drive of v.cTargetDir (nothing for a path without a drive).
 void FreeSpaceLines(const RunValues& v);
 

@@ -11,6 +11,7 @@
 #include "kit/text.h"
 #include "kit/window.h"
 #include "mail/mail.h"
+#include "run/check.h"
 #include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
@@ -74,6 +75,13 @@ void PostRunProgram(const RunInputs& in, const RunValues& v) {
                 nullptr, SW_SHOWNORMAL);
 }
 
+// The causes of an incomplete backup, a line each, then an empty line ("" when none).
+std::string Causes(const RunValues& v) {
+  std::string text;
+  for (const std::string& cause : v.causes) text += cause + "\r\n";
+  return text.empty() ? text : text + "\r\n";
+}
+
 void EndMessages(const RunInputs& in, const RunValues& v) {
   if (in.settings.Gasenje == "N") {
     if (v.result == 1) {
@@ -82,11 +90,18 @@ void EndMessages(const RunInputs& in, const RunValues& v) {
         Remove(in.programFolder + "\\" + f);
       TimedBox(10, std::string("Backup je ispravno završen.\r\n\r\n") + kCloses, "OK", "INFO");
     } else if (v.result == 3) {
-      TimedBox(10, std::string("Backup NIJE ISPRAVAN.\r\n\r\n") + kCloses, "OK", "INFO");
+      // The archive went into the fallback folder: the box says where, or why it did not.
+      std::string text = "Backup NIJE ISPRAVAN.\r\n\r\n";
+      if (v.lTargetFallback && data::FileSizeOf(v.cArchiveFile) > 0)
+        text += "Odredište nije dostupno. Arhiva je spremljena u " + v.cArchiveFile + ".\r\n\r\n";
+      text += Causes(v);
+      TimedBox(10, text + kCloses, "OK", "INFO");
     }
     const std::string users = "Backup nije kompletan jer neki korisnici rade u programu.";
     const std::string again = "Obavjestite korisnike da završe sa radom i napravite backup ponovo.";
-    if (v.missingCount > 0) {
+    if (v.result == 2 && !v.causes.empty()) {
+      TimedBox(10, "Backup je završen ali NIJE KOMPLETAN.\r\n\r\n" + Causes(v) + kCloses, "Poruka", "INFO");
+    } else if (v.missingCount > 0) {
       data::DetailLog(in, v, users + "\r\n" + again);
       TimedBox(10, "Backup je završen ali NIJE KOMPLETAN.\r\n\r\n" + users + "\r\n" + again +
                        "\r\n\r\n" + kCloses, "Poruka", "INFO");
@@ -104,7 +119,11 @@ void EndMessages(const RunInputs& in, const RunValues& v) {
 }  // namespace
 
 void CompletionFirstHalf(const RunInputs& in, RunValues& v, Progress& progress) {
-  ZipFile(v.cReportZip, kit::Trim(v.cReportFile));
+  // The report's end came after the rotation; a zip that cannot be written is said too, and
+  // the mail goes all the same (with the result those make).
+  ReportFailure(in, v, v.reportHandle);
+  unsigned long zipError = 0;
+  if (!ZipFile(v.cReportZip, kit::Trim(v.cReportFile), &zipError)) FileFailure(in, v, v.cReportZip, zipError);
   ReportMail(in, v);
   PostRunProgram(in, v);
   progress.Pump();

@@ -3,6 +3,7 @@
 // record. Internal to src/run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ struct RunValues {
   bool deviceReady = false;
   std::string mailText;  // extraHtml of the report mail
   long long missingCount = 0;  // selected files the archive check did not find
+  // What the archiver job handed over: the exact exit codes that the batches wrote (none
+  // when a job wrote none), whether the packing job ran and whether the limit ended it.
+  std::optional<int> packCode, listCode;
+  bool packStarted = false, packLimit = false;
+  // Why this run made no whole archive of the selection, one plain text each; each is a
+  // red report line and a backup.log line already. The end box names them.
+  std::vector<std::string> causes;
+  // The report's handle while it was open, and whether its write failure has been said.
+  int reportHandle = 0;
+  bool reportFailureSaid = false;
   // The Windows version record taken at the start of the run (mail's system lines); the
   // check takes the current one when these are empty.
   std::string osName, osServicePack, osBuild;

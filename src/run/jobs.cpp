@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cwchar>
+#include <optional>
 
 #include "kit/clock.h"
 #include "kit/events.h"
@@ -111,9 +114,31 @@ JobEnd WaitForMarker(const std::string& marker, const kit::Process& job, int64_t
   return gone ? JobEnd::Gone : JobEnd::Marker;
 }
 
-// Why this run cannot hand its values to the packing batch ("" when it can).
-std::string Refusal(const RunInputs& in, const RunValues& v, const std::string& rarPath,
-                    bool withPassword) {
+// The archiver's folder: Rarpath, or the program folder when it is empty.
+std::string RarFolder(const RunInputs& in) {
+  std::string rarPath = kit::Trim(in.settings.Rarpath);
+  if (rarPath.empty()) rarPath = in.programFolder;
+  while (rarPath.size() > 3 && rarPath.back() == '\\') rarPath.pop_back();
+  return rarPath;
+}
+
+// The exit code a batch wrote into its code file; none when it wrote none.
+// The interpreter writes a code of 0xFFFFFFFF as -1; one above INT32_MAX is taken the same way.
+std::optional<int> ReadCode(const std::string& file) {
+  const std::string text = ReadWhole(file);
+  char* end = nullptr;
+  long long code = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || code < INT32_MIN || code > UINT32_MAX) return std::nullopt;
+  for (; *end; ++end)
+    if (*end != ' ' && *end != '\r' && *end != '\n') return std::nullopt;
+  return static_cast<int>(code > INT32_MAX ? code - 4294967296LL : code);
+}
+
+}  // namespace
+
+std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
+  const std::string rarPath = RarFolder(in);
+  const bool withPassword = in.settings.PakirajSifra == "D";
   if (std::string p = PathProblem(v.cArchiveFile); !p.empty())
     return "Arhiva " + v.cArchiveFile + " se ne može predati arhiveru (" + p + ").";
   if (std::string p = PathProblem(rarPath); !p.empty())
@@ -125,29 +150,29 @@ std::string Refusal(const RunInputs& in, const RunValues& v, const std::string& 
   return {};
 }
 
-}  // namespace
-
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   const std::string& P = in.programFolder;
   LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
   for (const char* f : {"outerr.ooo", "outlog.ooo", "outlist.ooo"}) WriteWhole(P + "\\" + f, "");
+  // A code file left by an earlier run must not speak for this one.
+  for (const char* f : {"outcode.ooo", "listcode.ooo"}) Remove(P + "\\" + f);
 
-  std::string rarPath = kit::Trim(in.settings.Rarpath);
-  if (rarPath.empty()) rarPath = P;
-  while (rarPath.size() > 3 && rarPath.back() == '\\') rarPath.pop_back();
+  const std::string rarPath = RarFolder(in);
   const bool withPassword = in.settings.PakirajSifra == "D";
 
   bool packLimit = false;
   std::string packing, listing;
-  std::string refusal = Refusal(in, v, rarPath, withPassword);
+  std::string refusal = PackingRefusal(in, v);
   bool written = false;
   if (!refusal.empty()) {
     data::StampedLine("<font color=\"#CC0000\">" + refusal + " Podaci nisu pakirani.</font>");
     LogLine(P, refusal + " Podaci nisu pakirani.");
+    v.causes.push_back(refusal + " Podaci nisu pakirani.");
   } else if (!ToConsolePage(PackingBatch(withPassword), packing) ||
              !ToConsolePage(ListingBatch(), listing) ||
              !WriteWhole(P + "\\cStart.bat", packing)) {
     data::StampedLine("Nemogu napraviti cStart.bat u " + P);
+    v.causes.push_back("Nemogu napraviti cStart.bat u " + P);
   } else {
     WriteWhole(P + "\\cStart1.bat", listing);
     data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
@@ -182,6 +207,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     data::DetailLog(in, v, "Pokrecem cStart.bat");
     bool started = false;
     kit::Process pack = StartBatch(P, "cStart.bat", packVars, true, started);
+    v.packStarted = started;
     if (!started) LogLine(P, "cStart.bat nije pokrenut (greška " + std::to_string(GetLastError()) + ")");
     data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
     progress.Bold(2, true);
@@ -216,7 +242,10 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     }
 
     if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(FromConsolePage(ReadWhole(P + "\\outerr.ooo")));
+    v.packCode = ReadCode(P + "\\outcode.ooo");
+    v.listCode = ReadCode(P + "\\listcode.ooo");
   }
+  v.packLimit = packLimit;
 
   if (packLimit) {
     data::StampedLine("Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.");

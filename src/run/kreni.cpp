@@ -36,18 +36,13 @@ class ActiveScope {
 // names a report that is no longer open.
 class ReportScope {
  public:
-  explicit ReportScope(const std::string& file) {
-    DeleteFileW(kit::Wide(file).c_str());
-    if (!data::FileExists(file)) {
-      handle_ = reporting::HTML_INI(file, "KDX Backup log file <br>");
-      if (handle_ > 0) reporting::HTML_LINE(handle_);
-    } else {
-      handle_ = reporting::HTML_APPEND(file);
-    }
+  explicit ReportScope(const std::string& file) : handle_(OpenDayReport(file)) {
     reporting::HTMARCH = handle_;
   }
+  // The run may have opened the report anew beside a fallback archive.
   ~ReportScope() {
-    if (reporting::HTML_ISOPEN(handle_)) reporting::HTML_CLOSE(handle_);
+    for (int handle : {handle_, reporting::HTMARCH})
+      if (reporting::HTML_ISOPEN(handle)) reporting::HTML_CLOSE(handle);
     reporting::HTMARCH = 0;
   }
   ReportScope(const ReportScope&) = delete;
@@ -66,6 +61,14 @@ void MakeFolderChain(const std::string& folder) {
 }
 
 }  // namespace
+
+int OpenDayReport(const std::string& file) {
+  DeleteFileW(kit::Wide(file).c_str());
+  if (data::FileExists(file)) return reporting::HTML_APPEND(file);
+  int handle = reporting::HTML_INI(file, "KDX Backup log file <br>");
+  if (handle > 0) reporting::HTML_LINE(handle);
+  return handle;
+}
 
 void BindApp(AppHooks hooks) { BoundHooks() = std::move(hooks); }
 

@@ -40,6 +40,7 @@ std::string ClockMinute() {
 
 void SkippedDay(const RunInputs& in, const RunValues& v) {
   ReleaseWin2();
+  kit::SetCaption("Win1", "button1", "Pričekajte...");
   data::DetailLog(in, v, "Backup se ne radi. Dan:" + settings::VRATIDANE(TodayDigit()) +
                         " Dani za backup:" + settings::VRATIDANE(in.runDays));
   WaitOutAndRearm(in);
@@ -86,6 +87,7 @@ void RADI(const RunInputs& in, Progress& progress) {
   ScanStage(in, v, progress);
   if (!TargetStage(in, v, progress)) return EarlyEnd(in, v, "WinRAR ne postoji; backup je prekinut.");
   ArchiverStage(in, v, progress);
+  ArchiveVerdict(in, v);
   if (CheckStage(in, v, progress) == CheckEnd::ListingMissing)
     return EarlyEnd(in, v, "Lista arhive ne postoji; backup je prekinut.");
   CompletionFirstHalf(in, v, progress);

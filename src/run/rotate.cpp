@@ -2,6 +2,8 @@
 // with the zip, report and image of the same name; only after a complete backup.
 #include <windows.h>
 
+#include <string_view>
+
 #include "kit/clock.h"
 #include "kit/owned.h"
 #include "kit/text.h"
@@ -39,15 +41,17 @@ std::vector<Archive> ListArchives(const std::string& folder) {
   return archives;
 }
 
-// The age limit by its leading digits: "30 dana" is 30; empty, "abc" and "-5" are 0.
+// The age limit by its leading digits: "30 dana" is 30; empty and "abc" are 0. A minus
+// sign before them ("-5") makes the limit negative.
 long long AgeLimit(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
   long long days = 0;
-  for (char c : text) {
+  for (char c : std::string_view(text).substr(negative ? 1 : 0)) {
     if (c < '0' || c > '9') break;
     if (days > 100000000) break;  // beyond any file's age
     days = days * 10 + (c - '0');
   }
-  return days;
+  return negative ? -days : days;
 }
 
 void Remove(const std::string& path) { DeleteFileW(data::WidePath(path).c_str()); }
@@ -69,6 +73,13 @@ void RotateOldBackups(const RunInputs& in, RunValues& v) {
     return;
   }
   const long long limit = AgeLimit(v.cRotateDays);
+  // A limit below 0 deletes nothing (as a number it would take today's archive too).
+  if (limit < 0) {
+    const std::string refused = " >> Stari backup nije obrisan jer je broj dana manji od 0.";
+    reporting::HTML_LINETEXT(HTMARCH, "<br>" + refused);
+    v.mailText += "<br><br>" + refused;
+    return;
+  }
   const kit::DateTime today = kit::Now();
   int deleted = 0;
   for (const Archive& a : archives) {

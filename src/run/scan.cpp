@@ -11,6 +11,7 @@
 #include "run/data_util.h"
 #include "run/scan_rules.h"
 #include "run/scan_walk.h"
+#include "run/stages.h"
 #include "settings/settings.h"
 
 namespace run {
@@ -91,6 +92,24 @@ class ListFile {
   std::string buffer_;
 };
 
+// Why a source folder adds nothing to the backup ("" when it can be listed).
+std::string SourceProblem(const std::string& folder) {
+  DWORD attributes = GetFileAttributesW(data::WidePath(folder).c_str());
+  DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  if (error == 0 && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) error = ERROR_DIRECTORY;
+  if (error == 0) {
+    WIN32_FIND_DATAW fd;
+    kit::FindHandle find(FindFirstFileExW(data::WidePath(folder + "\\*.*").c_str(), FindExInfoBasic,
+                                          &fd, FindExSearchNameMatch, nullptr, 0));
+    if (!find && GetLastError() != ERROR_FILE_NOT_FOUND) error = GetLastError();
+  }
+  if (error == 0) return {};
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+      error == ERROR_DIRECTORY)
+    return "Direktorij " + folder + " ne postoji.";
+  return "Direktorij " + folder + " se ne može pročitati (greška " + std::to_string(error) + ").";
+}
+
 bool EndsWithDbf(const std::string& path) {
   if (path.size() < 3) return false;
   return data::UpperByte(path[path.size() - 3]) == 'D' &&
@@ -114,6 +133,9 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
   for (size_t i = 0; i < n; ++i) {
     progress.Label(1, "Pregledavam datoteke ");
     progress.Bar(static_cast<int>((i + 1) * 100 / n));
+    // A blank row adds nothing and is no loss.
+    if (!kit::Trim(in.sources[i]).empty())
+      if (std::string problem = SourceProblem(in.sources[i]); !problem.empty()) Cause(in, v, problem);
     PREGLEDAJ(in.sources[i], list, in, progress);
   }
   progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");

@@ -29,6 +29,21 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress);
 // The archiver job: work files, both batches, the running-archiver wait, the packing and
 // listing waits under one limit, the closing lines.
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress);
+// Why the packing cannot be given this run's values ("" when it can). Asked before anything
+// of the target is deleted, and again by the archiver job.
+std::string PackingRefusal(const RunInputs& in, const RunValues& v);
+
+// After the archiver job: whether it made a whole archive (exit codes of both jobs, the
+// limit, the archive file itself). Each cause gets a red report line and a backup.log
+// line, and the result becomes 2 unless it is 3.
+void ArchiveVerdict(const RunInputs& in, RunValues& v);
+// A cause of an incomplete backup: a red stamped report line, a backup.log line, and the
+// text kept for the end box.
+void Cause(const RunInputs& in, RunValues& v, const std::string& text);
+
+// The day's report `file` opened as the launcher opens it: replaced, or appended to when it
+// cannot be deleted; the handle (not positive when neither works).
+int OpenDayReport(const std::string& file);
 
 // The report's note on CD/DVD or image writing (with the device's readiness) and the disc
 // and image stage between the two halves of the completion (src/media does the writing).

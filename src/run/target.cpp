@@ -6,6 +6,7 @@
 #include "kit/text.h"
 #include "mail/mail.h"
 #include "media/media.h"
+#include "reporting/reporting.h"
 #include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
@@ -33,21 +34,41 @@ bool CanWrite(const std::string& folder) {
   return true;
 }
 
+// The run's report goes with the archive: what it holds so far is moved into `file` (a
+// report that could not be opened in the target starts there afresh), and the zip follows.
+void MoveReport(RunValues& v, const std::string& file, const std::string& zip) {
+  using reporting::HTMARCH;
+  if (reporting::HTML_ISOPEN(HTMARCH)) {
+    if (!reporting::HTML_MOVE(HTMARCH, file)) return;
+  } else {
+    int handle = OpenDayReport(file);
+    if (handle <= 0) return;
+    HTMARCH = handle;
+  }
+  v.cReportFile = file;
+  v.cReportZip = zip;
+}
+
 void Fallback(const RunInputs& in, RunValues& v) {
   const std::string text = "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!";
+  const std::string folder = in.programFolder + "\\backup.tmp";
+  const std::string where = "Arhiva se sprema u direktorij " + folder + ".";
   v.result = 3;
   TimedBox(10, text);
   data::StampedLine(text);
   data::DetailLog(in, v, text);
   // Mailed at once, whatever the mail switches say: this is the night's one alarm.
   mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3,
-                  "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")");
-  MakeFolder(in.programFolder + "\\backup.tmp");
-  v.cTargetDir = in.programFolder + "\\backup.tmp";
+                  "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")<br>" + where);
+  MakeFolder(folder);
+  v.cTargetDir = folder;
   v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + kit::Trim(in.nameText)) + ".rar";
   v.lTargetFallback = true;
   v.lRotateOld = true;
   v.cRotateDays = "3";
+  const std::string name = kit::Trim(in.nameText);
+  MoveReport(v, settings::DDMMGG(folder + "\\" + name + ".html"), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
+  data::StampedLine(where);
 }
 
 }  // namespace
@@ -81,6 +102,8 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
   FolderChain(v.cArchiveFile);
   if (!CanWrite(v.cTargetDir)) Fallback(in, v);
 
+  // A packing that will be refused must not cost the day's archive made earlier.
+  if (!PackingRefusal(in, v).empty()) return true;
   if (data::FileExists(v.cArchiveFile)) {
     ReportLine("<p class=\"updated\">Datoteka " + v.cArchiveFile + " već postoji");
     if (Remove(v.cArchiveFile)) ReportLine("Datoteka " + v.cArchiveFile + " je pobrisana. </p>");

@@ -167,25 +167,37 @@ bool Deflate(HANDLE in, HANDLE out, Entry& e) {
 
 }  // namespace
 
-bool ZipFile(const std::string& zipPath, const std::string& file) {
+bool ZipFile(const std::string& zipPath, const std::string& file, unsigned long* error) {
+  unsigned long unused = 0;
+  unsigned long& failure = error ? *error : unused;
+  failure = 0;
   const std::string source = kit::Trim(file);
   kit::File in(CreateFileW(data::WidePath(source).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!in) return false;
+  if (!in) {
+    failure = GetLastError();
+    return false;
+  }
   FILETIME written{};
   GetFileTime(in.get(), nullptr, nullptr, &written);
 
   Entry e;
   e.name = ZipName(source, e.utf8);
-  if (e.name.empty() || e.name.size() > 0xffff) return false;
+  if (e.name.empty() || e.name.size() > 0xffff) {
+    failure = ERROR_INVALID_NAME;
+    return false;
+  }
   DosTime(written, e.date, e.time);
 
   const std::string temp = zipPath + ".part";
   const std::wstring wideTemp = data::WidePath(temp);
   kit::File out(CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out) return false;
+  if (!out) {
+    failure = GetLastError();
+    return false;
+  }
 
   bool ok = WriteAll(out.get(), LocalHeader(e).data(), 30 + e.name.size()) &&
             Deflate(in.get(), out.get(), e);
@@ -199,12 +211,16 @@ bool ZipFile(const std::string& zipPath, const std::string& file) {
     ok = SetFilePointerEx(out.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
          WriteAll(out.get(), header.data(), header.size());
   }
+  // A report too big for a zip without its 64-bit records fails with no system error.
+  if (!ok) failure = GetLastError() ? GetLastError() : ERROR_FILE_TOO_LARGE;
   // Both closed before the move: the temporary file cannot be renamed while open.
   out.Reset();
   in.Reset();
-  if (ok)
+  if (ok) {
     ok = MoveFileExW(wideTemp.c_str(), data::WidePath(zipPath).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) failure = GetLastError();
+  }
   if (!ok) DeleteFileW(wideTemp.c_str());
   return ok;
 }

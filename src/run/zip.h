@@ -6,7 +6,8 @@
 namespace run {
 
 // Writes `zipPath` holding `file` under its bare name; false (and no half-written zip left)
-// when the file cannot be read or the zip cannot be written.
-bool ZipFile(const std::string& zipPath, const std::string& file);
+// when the file cannot be read or the zip cannot be written, with the system's error
+// number in `error` when one is asked for.
+bool ZipFile(const std::string& zipPath, const std::string& file, unsigned long* error = nullptr);
 
 }  // namespace run

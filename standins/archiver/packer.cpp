@@ -17,6 +17,8 @@ namespace {
 // Names longer than this are refused: readers of the format stop at 2048-byte names.
 constexpr size_t kMaxNameBytes = 2047;
 
+void CutShort(const std::wstring& path, int bytes);
+
 class Packer {
  public:
   Packer(const PackRequest& request, const StandinControls& controls, ErrorLog& log)
@@ -175,7 +177,20 @@ int Packer::Run() {
     writer_.Discard();
     return kExitWrite;
   }
+  if (controls_.cut > 0) CutShort(ExtendedPath(archive_), controls_.cut);
   return warned_ ? kExitWarning : kExitOk;
+}
+
+// The archive as a writer killed in its last file leaves it: the end of the data and the
+// end-of-archive block missing.
+void CutShort(const std::wstring& path, int bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size{}, end{};
+  GetFileSizeEx(h, &size);
+  end.QuadPart = size.QuadPart > bytes ? size.QuadPart - bytes : 0;
+  if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+  CloseHandle(h);
 }
 
 }  // namespace

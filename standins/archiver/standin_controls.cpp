@@ -87,6 +87,11 @@ StandinControls ParseStandinControls(std::wstring_view ini, std::wstring_view se
         c.hang = n == 1;
       else
         c.problems.push_back(where + L"hang needs 0 or 1, ignored");
+    } else if (SameNoCase(key, L"cut")) {
+      if (ToInt(value, &n) && n >= 0)
+        c.cut = n;
+      else
+        c.problems.push_back(where + L"cut needs a number of bytes, ignored");
     } else if (SameNoCase(key, L"skip")) {
       c.skip = value;
     } else {

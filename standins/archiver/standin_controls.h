@@ -1,5 +1,5 @@
 // Test controls read from standin.ini beside the stand-in's program file, so tests of the
-// backup run can make the archiver fail, hang or leave files out.
+// backup run can make the archiver fail, hang, leave files out or leave a cut archive.
 #pragma once
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@ struct StandinControls {
   std::optional<int> exitCode;         // exit=N: do the work, then end with N
   bool hang = false;                   // hang=1: wait forever before doing anything
   std::wstring skip;                   // skip=TEXT: leave out paths holding TEXT (any case)
+  int cut = 0;                         // cut=N: the written archive ends N bytes short
   std::vector<std::wstring> problems;  // lines of the file that were not understood
 };
 

@@ -24,6 +24,9 @@
 //   hang=1   wait forever before doing anything, for the caller's watchdog to end.
 //   skip=TEXT  leave out every listed file whose path holds TEXT (any case), without an
 //            error or a log line.
+//   cut=N    cut the finished archive N bytes short, as a packer killed while it writes
+//            its last file leaves it (the end-of-archive block is 8 bytes): the exit code
+//            stays that of the work.
 // Lines it does not understand are reported to the -ilog file and otherwise ignored. No
 // standin.ini, no controls. Tests copy the stand-ins into a folder of their own with their
 // own standin.ini, so parallel tests never share one.

@@ -275,6 +275,12 @@ TEST(Rar, ErrorsAndControls) {
   // Cut inside the second file's data: the first name is still printed.
   std::string cut = packer.dir() / "cut.rar";
   WriteFile(cut, bytes.substr(0, bytes.size() - 20));
+  // The packer's cut control: the end of a.txt's data and the end block are missing.
+  Standins cutter("[winrar]\r\ncut=10\r\n");
+  WriteFile(cutter.dir() / "l.ooo", src.List({"a.txt"}));
+  std::string cutPacked = cutter.dir() / "c.rar";
+  ASSERT_EQ(cutter.Run("winrar.exe", "a -ep3 \"" + cutPacked + "\" \"@" + (cutter.dir() / "l.ooo") + "\"").exit,
+            0u);
   std::string text = packer.dir() / "text.rar";
   WriteFile(text, "not an archive at all");
   std::string corrupt = packer.dir() / "corrupt.rar";
@@ -294,6 +300,7 @@ TEST(Rar, ErrorsAndControls) {
       {"not an archive", "", text, 2, {}},
       {"cut short", "", cut, 3, {src.entry("a.txt")}},
       {"header damaged", "", corrupt, 3, {}},
+      {"cut by the packer's control", "", cutPacked, 3, {src.entry("a.txt")}},
       {"skip control", "[rar]\r\nskip=Čaša\r\n", archive, 0, {src.entry("a.txt")}},
       {"exit control", "[rar]\r\nexit=3\r\n", archive, 3, {src.entry("a.txt"), src.entry("čaša žđ.txt")}},
       {"the other section does nothing", "[winrar]\r\nexit=3\r\nskip=a\r\n", archive, 0,

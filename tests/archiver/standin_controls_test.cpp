@@ -10,12 +10,13 @@ TEST(StandinControls, SectionKeysAndValues) {
   const wchar_t* ini =
       L"; controls for the run's tests\r\n"
       L"[rar]\r\nexit=3\r\nskip=nothing\r\n"
-      L"[WinRAR]\r\n  EXIT = 12 \r\nHang=1\r\nskip = Čaša žđ\r\n"
+      L"[WinRAR]\r\n  EXIT = 12 \r\nHang=1\r\nskip = Čaša žđ\r\ncut=20\r\n"
       L"[other]\nexit=4\n";
   StandinControls w = ParseStandinControls(ini, L"winrar");
   EXPECT_EQ(w.exitCode.value_or(-99), 12);
   EXPECT_TRUE(w.hang);
   EXPECT_EQ(w.skip, L"Čaša žđ");
+  EXPECT_EQ(w.cut, 20);
   EXPECT_TRUE(w.problems.empty());
   StandinControls r = ParseStandinControls(ini, L"rar");
   EXPECT_EQ(r.exitCode.value_or(-99), 3);
@@ -46,6 +47,7 @@ TEST(StandinControls, WrongLinesAreReportedAndIgnored) {
       {L"exit=99999999999", L"exit needs a whole number"},
       {L"hang=yes", L"hang needs 0 or 1"},
       {L"hang=2", L"hang needs 0 or 1"},
+      {L"cut=-3", L"cut needs a number of bytes"},
       {L"sleep=5", L"unknown key \"sleep\""},
       {L"just words", L"no '='"},
   };

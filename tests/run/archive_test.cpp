@@ -99,7 +99,8 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
         << field;
   }
   for (int i = 0; i < 100 && !testsupport::FileExists(p / "post.txt"); ++i) Sleep(50);
-  EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n");
+  EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n")
+      << testsupport::ReadFile(p / "backup.log");
   EXPECT_TRUE(Has(report, "Podešeno je pokretanje programa: " + p / "post.bat"));
   // The batches name no folder of this machine: the paths reach them in the environment.
   for (const char* batch : {"cStart.bat", "cStart1.bat"}) {
@@ -120,16 +121,19 @@ TEST(ArchiveRun, ArchiverFailuresReachTheReport) {
   };
   const std::vector<Case> cases = {
       {"exit 12 reaches the rung of 9 and above", "[winrar]\r\nexit=12\r\n", "",
-       {"Winrar:Nije moguće zapisati rar", "Popis datoteka koje NISU u backupu (0)."},
-       {"Winrar:Nema grešaka"}, {}, true},
+       {"Winrar:Nije moguće zapisati rar", "Popis datoteka koje NISU u backupu (0).",
+        "Arhiver je završio s greškom (kod 12).", "Stari backup nije obrisan jer zadnji backup nije kompletan."},
+       {"Winrar:Nema grešaka", "Brišem stari backup"}, {"Arhiver je završio s greškom (kod 12)."}, true},
       {"a file left out is missing and stops the rotation", "[winrar]\r\nskip=Stari\r\n", "",
        {"Popis datoteka koje NISU u backupu (1).", "Stari backup nije obrisan jer zadnji backup nije kompletan."},
        {"Brišem stari backup"}, {}, true},
       // Two hours of the scaled clock pass in a few seconds while the stand-in hangs.
       {"a hanging archiver is ended after two hours", "[winrar]\r\nhang=1\r\n", "2026-03-04 10:00:00*1000",
        {"Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.",
-        "Moguće je da nešto nije u redu s backupom."},
-       {"Winrar:"}, {"Winrar je radio više od 2 sata. (Ugašen)"}, false},
+        "Moguće je da nešto nije u redu s backupom.",
+        "Pakiranje nije završeno: arhiver je prekinut nakon dva sata.", "Arhiva nije napravljena.",
+        "Stari backup nije obrisan jer zadnji backup nije kompletan."},
+       {"Winrar:", "Brišem stari backup"}, {"Winrar je radio više od 2 sata. (Ugašen)"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,8 +180,8 @@ TEST(ArchiveRun, RotationDeletesOldBackupsWithTheirFilesAndKeepsTheZippedReports
 }
 
 // The target cannot be written (a folder stands where the write test puts its file): the
-// run packs into backup.tmp, mails the failure once at once, and tells the monitoring
-// server result 3.
+// run packs into backup.tmp, writes and zips its report there, mails the failure once at
+// once naming that folder, and tells the monitoring server result 3.
 TEST(ArchiveRun, UnwritableTargetFallsBackMailsOnceAndNotifiesResultThree) {
   peers::Peer smtp("smtp_peer.py");
   peers::Peer http("http_peer.py");
@@ -201,15 +205,25 @@ TEST(ArchiveRun, UnwritableTargetFallsBackMailsOnceAndNotifiesResultThree) {
   std::string fallback = p / ("backup.tmp\\Backup_" + std::string(e2e::kDate) + ".rar");
   // No year rule in this run: the old year's file goes in too.
   EXPECT_EQ(e2e::ArchiveNames(fallback).size(), kPacked.size() + 1);
-  std::string report = e2e::Text(Report(p));
-  EXPECT_TRUE(Has(report, failed));
-  EXPECT_TRUE(Has(report, "Podešeno je brisanje starih backupa starijih od 3 dana"));
-  EXPECT_TRUE(Has(report, "Stari backup nije obrisan jer zadnji backup nije kompletan."));
+  // The report went with the archive, its opening lines and the fallback's included.
+  EXPECT_FALSE(testsupport::FileExists(Report(p)));
+  const std::string tmp = p / "backup.tmp";
+  std::string report = e2e::Text(tmp + "\\Backup_" + e2e::kDate + ".html");
+  for (const std::string& line : {std::string("Pokrećem pakiranje podataka"), failed,
+                                  "Arhiva se sprema u direktorij " + tmp + ".",
+                                  "Naziv backup datoteke:" + fallback,
+                                  std::string("Podešeno je brisanje starih backupa starijih od 3 dana"),
+                                  std::string("Stari backup nije obrisan jer zadnji backup nije kompletan."),
+                                  std::string("</BODY></HTML>")})
+    EXPECT_TRUE(Has(report, line)) << line;
+  EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(tmp + "\\Log_" + e2e::kDate + ".zip")),
+                  std::string("Backup_") + e2e::kDate + ".html"));
 
   std::vector<peers::Record> mails = smtp.Records("received", "begin");
   ASSERT_EQ(mails.size(), 1u);  // the error mail; no report mail after it
   std::string body = mails[0].Get("body");
   EXPECT_TRUE(Has(body, "pronađeno") || Has(body, "prona&#273;eno")) << body;
+  EXPECT_TRUE(Has(body, tmp)) << body;
   EXPECT_FALSE(mails[0].Has("attachment_name"));
 
   std::vector<peers::Record> requests = http.Records("requests", "request");
@@ -305,4 +319,137 @@ TEST(ArchiveRun, MissingFoldersOfADatedTargetAreMadeForTheReportToo) {
   EXPECT_TRUE(Has(e2e::Text(folder + "Backup_" + e2e::kDate + ".html"), "</BODY></HTML>"));
   EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(folder + "Log_" + e2e::kDate + ".zip")),
                   std::string("Backup_") + e2e::kDate + ".html"));
+}
+
+// One bad night each, in a START run with rotation on (30 days) and an older (40 days) and
+// a recent (2 days) backup in the target: the run is not called good, the report and
+// backup.log say why, neither old backup is deleted, and the mail and the notice go as for
+// an incomplete backup. Every fault is a real one: the archiver's own exit code, an archive
+// cut short as a killed packer leaves it, a folder that is not there, a report that another
+// program holds open (the report's write path fails with the system's error).
+TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
+  peers::Peer smtp("smtp_peer.py");
+  peers::Peer http("http_peer.py");
+  ASSERT_TRUE(smtp.Started() && http.Started());
+  smtp.Configure("user=backup\npassword=tajna\n");
+  const std::string kept = " >> Stari backup nije obrisan jer zadnji backup nije kompletan.";
+  enum class Made { Whole, Truncated, None, TodaysKept };
+  struct Case {
+    const char* name;
+    std::string standin;
+    Keys keys;  // MISSING: a folder that does not exist
+    std::vector<std::string> says;  // report lines; REPORT: the report's path
+    std::string logs;               // a backup.log field
+    Made archive;
+    bool holdReport = false;
+    char notice = 'P';
+  };
+  const std::vector<Case> cases = {
+      {"archiver error", "[winrar]\r\nexit=5\r\n", {},
+       {"Winrar:Greška u zapisivanju", "Arhiver je završio s greškom (kod 5).", kept},
+       "Arhiver je završio s greškom (kod 5).", Made::Whole},
+      {"archiver ended with no code of its own", "[winrar]\r\nexit=-1\r\n", {},
+       {"Arhiver je prekinut (kod -1).", kept}, "Arhiver je prekinut (kod -1).", Made::Whole},
+      {"archive cut short, every name still listed", "[winrar]\r\ncut=40\r\n", {},
+       {"Arhiva je oštećena: lister je završio s kodom 3.", "Popis datoteka koje NISU u backupu (0).", kept},
+       "Arhiva je oštećena: lister je završio s kodom 3.", Made::Truncated},
+      {"the only source folder is missing", "", {{"Dir1", "MISSING"}},
+       {"Direktorij MISSING ne postoji.", "Arhiva nije napravljena.", "Ukupno datoteka za backup: 0", kept},
+       "Direktorij MISSING ne postoji.", Made::None},
+      {"one source folder of two is missing", "", {{"Dir2", "MISSING"}},
+       {"Direktorij MISSING ne postoji.", "Popis datoteka koje NISU u backupu (0).", kept},
+       "Direktorij MISSING ne postoji.", Made::Whole},
+      {"negative age limit", "", {{"Brisidani", "-5"}},
+       {" >> Stari backup nije obrisan jer je broj dana manji od 0."}, "", Made::Whole, false, 'D'},
+      {"refused packing keeps the day's archive", "", {{"PakirajSifra", "D"}, {"SifraArhive", ""}},
+       {"Šifra arhive se ne može predati arhiveru (šifra arhive nije upisana). Podaci nisu pakirani.", kept},
+       "Šifra arhive se ne može predati arhiveru (šifra arhive nije upisana). Podaci nisu pakirani.",
+       Made::TodaysKept},
+      {"report that cannot be written", "", {}, {}, "Izvještaj REPORT se ne može zapisati (greška 32).",
+       Made::Whole, true},
+  };
+  const std::string port = std::to_string(http.Port("http"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    smtp.Clear();
+    http.Clear();
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", std::string(300, 'p')}, {"Firma\\Racuni.doc", std::string(300, 'r')}});
+    auto fill = [&](std::string text) {
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MISSING", p.base() / "nema"},
+                                        {"REPORT", Report(p)}})
+        if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+      return text;
+    };
+    Keys keys = {{"Brisistari", "D"},  {"Brisidani", "30"},   {"Saljimail", "D"},
+                 {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))},
+                 {"MailUser", "backup"}, {"MailPass", "tajna"}, {"From", "backup@firma.hr"},
+                 {"To", "admin@firma.hr"}, {"Trelvanka", "4711"}};
+    for (const auto& [k, v] : c.keys) keys[k] = fill(v);
+    p.WriteIni(keys);
+    if (!c.standin.empty()) p.StandinControls(c.standin);
+    CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+    const std::vector<std::string> older = {p.Target() + "\\Backup_230126.rar", p.Target() + "\\Backup_020326.rar"};
+    testsupport::WriteFile(older[0], "old");
+    testsupport::WriteFile(older[1], "recent");
+    e2e::SetAge(older[0], 40);
+    e2e::SetAge(older[1], 2);
+    if (c.archive == Made::TodaysKept) testsupport::WriteFile(Archive(p), "today's archive");
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.holdReport) {
+      testsupport::WriteFile(Report(p), "yesterday");
+      held = CreateFileW(kit::Wide(Report(p)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    e2e::Outcome out = p.Run("START", {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + port},
+                                       {"BACKUP_TEST_UPDATE_HOST", "127.0.0.1:" + port}});
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_EQ(out.exitCode, 0);
+
+    for (const std::string& file : older) EXPECT_TRUE(testsupport::FileExists(file)) << file;
+    std::string report = e2e::Text(Report(p));
+    for (const std::string& line : c.says) EXPECT_TRUE(Has(report, fill(line))) << fill(line) << "\n" << report;
+    if (!c.logs.empty()) {
+      EXPECT_TRUE(p.LogHas(fill(c.logs))) << testsupport::ReadFile(p / "backup.log");
+    }
+    const std::string bsdtar = e2e::Unix("bsdtar -tf " + e2e::UnixPath(Archive(p)) + " >/dev/null");
+    switch (c.archive) {
+      case Made::Whole:
+        EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 2u);
+        EXPECT_EQ(bsdtar, "");
+        break;
+      case Made::Truncated:
+        EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 2u);
+        EXPECT_TRUE(Has(bsdtar, "Truncated input file")) << bsdtar;
+        break;
+      case Made::None:
+        EXPECT_FALSE(testsupport::FileExists(Archive(p)));
+        break;
+      case Made::TodaysKept:
+        EXPECT_EQ(testsupport::ReadFile(Archive(p)), "today's archive");
+        break;
+    }
+
+    // The report mail goes (the last one: a missing DBF file is mailed at once before it),
+    // marked urgent unless the backup is good.
+    std::vector<peers::Record> mails = smtp.Records("received", "begin");
+    ASSERT_FALSE(mails.empty());
+    EXPECT_EQ(mails.back().Get("attachment_name"), std::string("Log_") + e2e::kDate + ".zip");
+    EXPECT_EQ(Has(mails.back().Get("header:X-Priority"), "Highest"), c.notice != 'D');
+    // The mail's HTML carries Croatian letters as character references: the text up to the first.
+    const std::string cause = fill(c.logs);
+    const std::string plain = cause.substr(0, std::find_if(cause.begin(), cause.end(), [](char ch) {
+                                                return static_cast<unsigned char>(ch) >= 0x80;
+                                              }) - cause.begin());
+    if (plain.size() >= 6) {
+      EXPECT_TRUE(Has(mails.back().Get("body"), plain)) << plain;
+    }
+    bool notice = false;
+    for (const peers::Record& r : http.Records("requests", "request"))
+      if (Has(r.Get("request"), "bcksend.cgi")) {
+        notice = true;
+        EXPECT_TRUE(Has(r.Get("request"), std::string("&") + c.notice + " ")) << r.Get("request");
+      }
+    EXPECT_TRUE(notice);
+  }
 }

@@ -175,3 +175,35 @@ TEST_F(StartButtonRun, TickAndExitDuringTheRunStartAndEndNothing) {
 }
 
 }  // namespace
+
+// A Start-button run that made no whole archive: its end box names the cause (the text
+// about users still working is for files missing from the archive only); one that fell
+// back to backup.tmp says where the archive went.
+TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
+  struct Case {
+    const char* name;
+    const char* standin;
+    bool unwritableTarget;
+    std::string title, has;
+  };
+  const std::vector<Case> cases = {
+      {"archiver error", "[winrar]\r\nexit=5\r\n", false, "Poruka",
+       "Backup je završen ali NIJE KOMPLETAN.\r\n\r\nArhiver je završio s greškom (kod 5).\r\n\r\n"},
+      {"target not reachable", "", true, "OK",
+       "Backup NIJE ISPRAVAN.\r\n\r\nOdredište nije dostupno. Arhiva je spremljena u " + dir_ /
+           "backup.tmp\\Backup_040326.rar.\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFile(dir_ / "standin.ini", c.standin);
+    CreateDirectoryW(kit::Wide(dir_ / "target").c_str(), nullptr);
+    if (c.unwritableTarget) CreateDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str(), nullptr);
+    Click();
+    std::vector<kit::BoxRequest> timed = Timed();
+    ASSERT_FALSE(timed.empty());
+    EXPECT_EQ(timed.back().title, c.title);
+    EXPECT_TRUE(Has(timed.back().text, c.has)) << timed.back().text;
+    EXPECT_FALSE(Has(timed.back().text, "korisnici")) << timed.back().text;
+    RemoveDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str());
+  }
+}

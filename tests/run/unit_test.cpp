@@ -28,6 +28,13 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
   EXPECT_NE(packing.find("\"%BCK_RAR%\\winrar.exe\" a \"-p%BCK_PW%\" -dh -inul -ibck -ep3 -ilogoutlog.ooo "
                          "\"%BCK_ARC%\" @listfile.ooo\r\n"),
             std::string::npos);
+  // The exact exit codes come back in work files, each written before anything else runs
+  // (the blank keeps "5>" from meaning a stream).
+  const size_t packLine = packing.find("@listfile.ooo\r\n");
+  EXPECT_EQ(packing.find("echo %ERRORLEVEL% >outcode.ooo\r\nif errorlevel 255 goto er255\r\n"),
+            packLine + std::string("@listfile.ooo\r\n").size());
+  EXPECT_NE(run::ListingBatch().find(">>outlist.ooo\r\necho %ERRORLEVEL% >listcode.ooo\r\necho Kraj >>rar.end\r\n"),
+            std::string::npos);
   EXPECT_EQ(run::PackingBatch(false).find("BCK_PW"), std::string::npos);
   EXPECT_EQ(run::ListingBatch().find("BCK_PW"), std::string::npos);
   for (const run::Rung& r : run::Rungs()) {

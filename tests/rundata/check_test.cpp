@@ -2,9 +2,12 @@
 // blocks, the result, the mail text and the failures of the listing.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "fixture.h"
 #include "run/check.h"
 #include "run/data_util.h"
+#include "run/stages.h"
 #include "settings/settings.h"
 
 using testsupport::ReadFile;
@@ -181,6 +184,76 @@ TEST_F(CheckTest, UnreadableListingCountsEveryFileMissing) {
   EXPECT_EQ(v.missingCount, 2);
   EXPECT_EQ(v.result, 2);
   EXPECT_NE(ReadFile(root / "prog\\backup.log").find("Ne mogu otvoriti"), std::string::npos);
+}
+
+// What the archiver job handed over decides whether the archive is whole.
+struct VerdictCase {
+  const char* name;
+  std::optional<int> pack, list;
+  bool started, limit;
+  std::optional<std::string> archive;  // its bytes; none: no archive file
+  int before;
+  std::vector<std::string> causes;
+  int after;
+};
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+const VerdictCase kVerdictCases[] = {
+    {"Whole", 0, 0, true, false, "rar", 1, {}, 1},
+    {"WarningLeavesItToTheListingCheck", 1, 0, true, false, "rar", 1, {}, 1},
+    {"ArchiverError", 5, 0, true, false, "rar", 1, {"Arhiver je završio s greškom (kod 5)."}, 2},
+    {"KilledArchiver", -1, 0, true, false, "rar", 1, {"Arhiver je prekinut (kod -1)."}, 2},
+    {"NoPackingCode", std::nullopt, 0, true, false, "rar", 1, {"Arhiver nije javio izlazni kod."}, 2},
+    {"PackingLimit", std::nullopt, std::nullopt, true, true, std::nullopt, 1,
+     {"Pakiranje nije završeno: arhiver je prekinut nakon dva sata.", "Arhiva nije napravljena."}, 2},
+    {"DamagedArchive", 0, 3, true, false, "rar", 1, {"Arhiva je oštećena: lister je završio s kodom 3."}, 2},
+    {"NoListingCode", 0, std::nullopt, true, false, "rar", 1,
+     {"Arhiva nije provjerena: lister nije javio izlazni kod."}, 2},
+    {"EmptyArchive", 0, 0, true, false, "", 1, {"Arhiva je prazna."}, 2},
+    {"NothingToAdd", 10, 6, true, false, std::nullopt, 1,
+     {"Arhiver je završio s greškom (kod 10).", "Arhiva nije napravljena."}, 2},
+    {"FallbackStaysThree", 5, 0, true, false, "rar", 3, {"Arhiver je završio s greškom (kod 5)."}, 3},
+    {"RefusedPackingKeepsTheDaysArchive", std::nullopt, std::nullopt, false, false, "rar", 1, {}, 1},
+};
+
+class Verdict : public CheckTest, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(Verdict, CausesAndResult) {
+  const VerdictCase& c = GetParam();
+  v.packCode = c.pack;
+  v.listCode = c.list;
+  v.packStarted = c.started;
+  v.packLimit = c.limit;
+  v.result = c.before;
+  if (c.archive) testsupport::WriteFile(v.cArchiveFile, *c.archive);
+  run::ArchiveVerdict(in, v);
+  EXPECT_EQ(v.causes, c.causes);
+  EXPECT_EQ(v.result, c.after);
+  const std::string log = ReadFile(root / "prog\\backup.log");
+  for (const std::string& cause : c.causes) {
+    EXPECT_NE(Body().find("<font color=\"#CC0000\">" + cause + "</font><BR>"), std::string::npos) << cause;
+    EXPECT_NE(log.find(cause), std::string::npos) << cause;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, Verdict, ::testing::ValuesIn(kVerdictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A report that could not be opened is said once, and reaches the mail text.
+TEST_F(CheckTest, ReportThatCannotBeWrittenIsSaidOnce) {
+  run::ReportFailure(in, v, -1);
+  run::ReportFailure(in, v, -1);
+  const std::string text = "Izvještaj " + v.cReportFile + " se ne može zapisati (greška ";
+  const std::string log = ReadFile(root / "prog\\backup.log");
+  EXPECT_NE(log.find(text), std::string::npos);
+  EXPECT_EQ(log.find(text), log.rfind(text));
+  EXPECT_EQ(v.result, 2);
+  EXPECT_NE(v.mailText.find(text), std::string::npos);
+  // An open report that wrote everything is no failure.
+  run::RunValues good;
+  run::ReportFailure(in, good, reporting::HTMARCH);
+  EXPECT_EQ(good.result, 1);
+  EXPECT_TRUE(good.causes.empty());
 }
 
 TEST_F(CheckTest, HugeLineIsCutAndStillAnswers) {

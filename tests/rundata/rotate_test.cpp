@@ -49,6 +49,11 @@ const RotateCase kRotateCases[] = {
       "Backup_020124.rar", "Backup_020124.zip", "Backup_141224.rar", "Log_010124.zip",
       "foreign.RAR", "hidden.rar"},
      {"<br> >> Stari backup nije obrisan jer zadnji backup nije kompletan."}},
+    {"NegativeLimitDeletesNothing", "-5", 1, kTarget,
+     {"Backup_010124.html", "Backup_010124.iso", "Backup_010124.rar", "Backup_010124.zip",
+      "Backup_020124.rar", "Backup_020124.zip", "Backup_141224.rar", "Log_010124.zip",
+      "foreign.RAR", "hidden.rar"},
+     {"<br> >> Stari backup nije obrisan jer je broj dana manji od 0."}},
     {"NothingOldEnough", "30", 1, {Aged("Backup_141224.rar", 0)}, {"Backup_141224.rar"},
      {">> Nema starih backupa za brisanje."}},
 };

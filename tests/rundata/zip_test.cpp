@@ -1,6 +1,9 @@
 // The report zip's failures: nothing half-written is left, an old zip is replaced.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include "kit/text.h"
 #include "run/zip.h"
 #include "testsupport.h"
 
@@ -18,8 +21,15 @@ TEST(ZipFile, MissingSourceWritesNothing) {
 TEST(ZipFile, UnwritableTargetLeavesNothing) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir / "r.html", "<HTML>");
-  EXPECT_FALSE(run::ZipFile(dir / "no\\folder\\Log.zip", dir / "r.html"));
+  unsigned long error = 0;
+  EXPECT_FALSE(run::ZipFile(dir / "no\\folder\\Log.zip", dir / "r.html", &error));
+  EXPECT_EQ(error, static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(FileExists(dir / "no"));
+  // A folder where the zip goes: the whole zip is written and cannot take its place.
+  CreateDirectoryW(kit::Wide(dir / "Log.zip").c_str(), nullptr);
+  EXPECT_FALSE(run::ZipFile(dir / "Log.zip", dir / "r.html", &error));
+  EXPECT_NE(error, 0u);
+  EXPECT_FALSE(FileExists(dir / "Log.zip.part"));
 }
 
 TEST(ZipFile, ReplacesAnOldZip) {
