@@ -6,7 +6,8 @@
 
 namespace app {
 
-// The command-line word, upper-cased: "", "START", "AUTOSTART" or "HIDE".
+// The command-line word, upper-cased: "", "START", "AUTOSTART" or "HIDE". Setting it sets
+// settings::State().lUnattended, which every box of the program follows.
 const std::string& RunMode();
 void SetRunMode(const std::string& mode);
 
@@ -16,10 +17,9 @@ constexpr int kExitNoWindow = 2;
 int MAIN(const std::vector<std::string>& args);
 
 // ---- program-wide error handling ----
-// True in the modes nobody watches (HIDE, AUTOSTART, START): boxes close by themselves.
-bool Unattended();
 // A failure that ended an action (`where` it ran, `what` it said): a backup.log line and a
-// "Program Error" box, timed when Unattended(). MAIN installs it as the kit's error hook.
+// "Program Error" box, timed in the modes nobody watches (settings::State().lUnattended).
+// MAIN installs it as the kit's error hook.
 void PROGRAMERROR(const std::string& where, const std::string& what);
 void InstallErrorHandling();
 
@@ -80,8 +80,8 @@ void SPREMIPOKRENIDANE();
 void ABOUT();
 
 // The run launcher (KRENI of the backup run) that the Start button, the scheduler tick and
-// a START-mode load call. Until the run is part of the program no launcher is bound and
-// these calls start nothing; tests bind a recorder.
+// a START-mode load call. MAIN binds run::KRENI; tests bind a recorder. While none is
+// bound these calls start nothing.
 using RunLauncher = std::function<void(const std::string& mode)>;
 void BindRunLauncher(RunLauncher launcher);
 bool LaunchRun(const std::string& mode);

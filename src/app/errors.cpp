@@ -15,16 +15,11 @@ constexpr const char* kTitle = "Program Error";
 constexpr double kUnattendedSeconds = 30;
 }  // namespace
 
-bool Unattended() {
-  const std::string& mode = RunMode();
-  return mode == "HIDE" || mode == "AUTOSTART" || mode == "START";
-}
-
 void PROGRAMERROR(const std::string& where, const std::string& what) {
   reporting::LOGFILE(settings::ProgramFolder() + "\\backup.log",
                      {kTitle, where, what.empty() ? "?" : what});
   std::string text = "Greška u programu (" + where + "):\r\n" + what;
-  if (Unattended()) reporting::MSGT(kUnattendedSeconds, text, kTitle, "STOP");
+  if (settings::State().lUnattended) reporting::MSGT(kUnattendedSeconds, text, kTitle, "STOP");
   else kit::MsgStop(text, kTitle);
 }
 

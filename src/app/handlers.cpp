@@ -49,7 +49,7 @@ void CheckTimeBox(const char* control, double maximum, const char* message) {
   std::string now = kit::Trim(kit::GetText(kWin, control));
   double value = LeadingNumber(now);
   if (value >= 0 && value <= maximum) return;
-  if (Unattended()) reporting::MSGT(kUnattendedBoxSeconds, message + now);
+  if (settings::State().lUnattended) reporting::MSGT(kUnattendedBoxSeconds, message + now);
   else kit::MsgBox(message + now);
 }
 

@@ -5,7 +5,6 @@
 #include "kit/dialogs.h"
 #include "kit/text.h"
 #include "kit/window.h"
-#include "media/media.h"
 #include "reporting/reporting.h"
 #include "run/run.h"
 #include "service/service.h"
@@ -33,8 +32,8 @@ bool KnownWord(const std::string& word) {
 const std::string& RunMode() { return Mode(); }
 void SetRunMode(const std::string& mode) {
   Mode() = mode;
-  // The settings library cannot ask the program's mode; its boxes follow this flag.
-  settings::State().lUnattended = Unattended();
+  // Nobody watches these modes: every box of the program follows this one flag.
+  settings::State().lUnattended = mode == "HIDE" || mode == "AUTOSTART" || mode == "START";
 }
 
 std::string UsageText() {
@@ -72,7 +71,6 @@ int MAIN(const std::vector<std::string>& args) {
     return 0;
   }
   SetRunMode(word);
-  media::SetUnattended(!word.empty());
 
   // The run calls back into the settings store and the scheduler switches; the Start
   // button, the tick and a START load launch it.

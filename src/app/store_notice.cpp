@@ -51,7 +51,7 @@ constexpr ProblemText kProblemTexts[] = {
 
 void Tell(const std::string& logLine, const std::string& box, bool timedAlways) {
   reporting::LOGFILE(settings::ProgramFolder() + "\\backup.log", logLine);
-  if (timedAlways || Unattended()) reporting::MSGT(kBoxSeconds, box, kTitle, "EXCLAMATION");
+  if (timedAlways || settings::State().lUnattended) reporting::MSGT(kBoxSeconds, box, kTitle, "EXCLAMATION");
   else kit::MsgExclamation(box, kTitle);
 }
 

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "kit/clock.h"
 #include "kit/dialogs.h"
+#include "kit/text.h"
 #include "kit/window.h"
 #include "reporting/msgt.h"
 #include "run/run.h"
@@ -22,13 +23,6 @@ constexpr const char* kRunningTip = "KDX Backup arhivira podatke";
 RunLauncher& BoundLauncher() {
   static RunLauncher launcher;
   return launcher;
-}
-
-std::string Trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // hh:mm of the program's clock, 24-hour.
@@ -57,8 +51,8 @@ void TASKER(const std::string& cMode) {
   if (settings::LoadFailed()) GETPARAM(false);
   if (settings::Settings().AutoBackup != "D") return;
   // The boxes are read as they stand: an hour not yet padded ("4") never matches "04".
-  std::string set = Trimmed(kit::GetText(kMain, "Text11")) + ":" +
-                    Trimmed(kit::GetText(kMain, "Text12"));
+  std::string set = kit::Trim(kit::GetText(kMain, "Text11"), " \t\r\n") + ":" +
+                    kit::Trim(kit::GetText(kMain, "Text12"), " \t\r\n");
   if (set != ClockMinute()) return;
   // The week day is the run's own test, not the tick's.
   ZAUSTAVI();

@@ -121,7 +121,7 @@ std::string DayButtonCaption(const std::string& days) {
 bool CheckHelpFile() {
   // START and AUTOSTART define the window too, with nobody to click the warning away.
   return kit::SetHelpFile(settings::ProgramFolder() + "\\kdxbackup.chm",
-                          Unattended() ? kHelpBoxMs : 0);
+                          settings::State().lUnattended ? kHelpBoxMs : 0);
 }
 
 bool DefineWin1(const std::string& cMode) {

@@ -3,6 +3,7 @@
 // local wall clock.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace kit {
 
@@ -15,6 +16,9 @@ struct DateTime {
 DateTime Now();
 // Seconds since 1601-01-01 of Now(), for elapsed-time arithmetic.
 int64_t NowSeconds();
+// "dd.mm.yy hh:mm:ss", the stamp of log and report lines.
+std::string Stamp(const DateTime& at);
+std::string Stamp();  // of Now()
 
 // Milliseconds of elapsed time since an arbitrary start, for limits and watchdogs. Real:
 // the system's tick count, so setting the wall clock does not move it. Fixed: moves with

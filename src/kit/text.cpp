@@ -73,17 +73,25 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
+std::string TrimRight(std::string_view text, std::string_view blanks) {
+  size_t end = text.find_last_not_of(blanks);
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::string TrimLeft(std::string_view text) {
-  size_t start = text.find_first_not_of(' ');
+std::string TrimLeft(std::string_view text, std::string_view blanks) {
+  size_t start = text.find_first_not_of(blanks);
   return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string_view TrimView(std::string_view text, std::string_view blanks) {
+  size_t start = text.find_first_not_of(blanks);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+std::string Trim(std::string_view text, std::string_view blanks) {
+  return std::string(TrimView(text, blanks));
+}
 
 long long ToNumber(std::string_view text) {
   size_t i = 0;

@@ -20,10 +20,12 @@ std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);
 
-// Blanks only, as the settings and report treat them.
-std::string TrimRight(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string Trim(std::string_view text);
+// The program's one trim: blanks only, as the settings and report treat them, unless the
+// caller names other characters too (" \t\r\n" for a line read from a file or a window).
+std::string_view TrimView(std::string_view text, std::string_view blanks = " ");
+std::string TrimRight(std::string_view text, std::string_view blanks = " ");
+std::string TrimLeft(std::string_view text, std::string_view blanks = " ");
+std::string Trim(std::string_view text, std::string_view blanks = " ");
 
 // Numeric value of a leading decimal number ("12abc" is 12, "abc" is 0), never throws.
 long long ToNumber(std::string_view text);

@@ -1,5 +1,6 @@
 // The result notice to the monitoring server.
 #include "kit/events.h"
+#include "kit/text.h"
 #include "mail/mail.h"
 #include "mail/net.h"
 #include "reporting/reporting.h"
@@ -20,12 +21,7 @@ void Log(const std::string& line) {
 bool ReplySaysYes(const std::string& reply) {
   size_t tag = reply.find("<BACKUP>");
   if (tag == std::string::npos) return false;
-  std::string after = reply.substr(tag + 8, 4);
-  size_t first = after.find_first_not_of(" \t\r\n");
-  after = first == std::string::npos ? "" : after.substr(first);
-  size_t last = after.find_last_not_of(' ');
-  after = last == std::string::npos ? "" : after.substr(0, last + 1);
-  return after == "DA";
+  return kit::TrimRight(kit::TrimLeft(reply.substr(tag + 8, 4), " \t\r\n")) == "DA";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "kit/clock.h"
-#include "kit/owned.h"
+#include "kit/files.h"
 #include "kit/text.h"
 #include "mail/smtp.h"
 
@@ -58,17 +58,6 @@ std::string Base64Lines(const std::string& bytes) {
   std::string encoded = Base64(bytes);
   std::string out;
   for (size_t i = 0; i < encoded.size(); i += 76) out += encoded.substr(i, 76) + "\r\n";
-  return out;
-}
-
-std::string ReadWhole(const std::string& path) {
-  kit::File h(CreateFileW(kit::Wide(path).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!h) return {};
-  std::string out;
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(h.get(), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
   return out;
 }
 
@@ -144,7 +133,7 @@ std::string BuildMime(const MailMessage& m, const std::string& date,
     out += "Content-Type: application/octet-stream; name=" + name + "\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
     out += "Content-Disposition: attachment; filename=" + name + "\r\n\r\n";
-    out += Base64Lines(ReadWhole(path));
+    out += Base64Lines(kit::ReadWholeFile(path));
   }
   out += "--" + boundary + "--\r\n";
   return out;

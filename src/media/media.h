@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/clock.h"
+#include "kit/progress.h"
 
 namespace media {
 
@@ -99,8 +100,8 @@ void UseBurner(std::shared_ptr<Burner> burner);
 
 // ---- the CD/DVD page ----
 
-// Unattended modes (START, AUTOSTART, HIDE): no box of the page waits for a click.
-void SetUnattended(bool unattended);
+// In the unattended modes (settings::State().lUnattended) no box of the page waits for a
+// click.
 bool LOADACTIVEX(bool lQuiet = true);
 void SNIMIDANE(bool lQuiet);
 void SNIMITABVIDLJIV(bool lOn);
@@ -113,20 +114,6 @@ void ZATVORILADICU();
 constexpr const char* kIsoEntry = "ISO datoteka";
 
 // ---- the disc and image stage of a run ----
-
-// What the stage shows in the run's progress window.
-class StageProgress {
- public:
-  virtual ~StageProgress() = default;
-  virtual void ShowCancel() = 0;  // the button prekidsnimanja, hidden until the stage
-  // The cancel button pressed: disabled, with this caption.
-  virtual void CancelPressed(const std::string& caption) = 0;
-  virtual void Label(int n, const std::string& text) = 0;  // lab1..lab4
-  virtual void Bold(int n, bool bold) = 0;
-  virtual void BarRange(int maximum) = 0;  // range 0 .. maximum of the bar
-  virtual void BarPosition(int position) = 0;
-  virtual void Pump() = 0;  // lets pending window events run
-};
 
 // The values of one run that the stage takes and gives back.
 struct DiscStage {
@@ -148,7 +135,9 @@ struct DiscStage {
 
 // Writes the image or burns the medium when the page asks for it and today is a burning
 // day; logs to Snimanje.log and appends to the report.
-void DiscAndImageStage(DiscStage& stage, StageProgress& progress);
+// It shows its progress in the run's progress window (the cancel button prekidsnimanja,
+// hidden until the stage).
+void DiscAndImageStage(DiscStage& stage, kit::Progress& progress);
 // The action of the progress window's cancel button.
 void PREKIDSNIMANJA();
 

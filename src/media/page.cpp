@@ -27,8 +27,6 @@ constexpr const char* kNoDevice = "Nema CDR/DVDR uređaja.";
 constexpr unsigned long kGreen = RGB(10, 200, 10);
 constexpr unsigned long kRed = RGB(200, 10, 10);
 
-bool gUnattended = false;
-
 // The host of the current control instance. A new load replaces it, and the host it
 // replaces takes its window and control instance with it: nothing uses them any more.
 std::optional<kit::TActiveX>& BurnerHost() {
@@ -44,7 +42,7 @@ void Log(const std::string& text) {
 
 // An information box; in the modes nobody watches it closes itself after 10 seconds.
 void Inform(const std::string& text) {
-  if (gUnattended) reporting::MSGT(10, text, "Information", "INFO");
+  if (settings::State().lUnattended) reporting::MSGT(10, text, "Information", "INFO");
   else kit::MsgInfo(text, "Information");
 }
 
@@ -79,8 +77,6 @@ void YesNoLabel(const char* label, bool yes) {
 
 }  // namespace
 
-void SetUnattended(bool unattended) { gUnattended = unattended; }
-
 bool LOADACTIVEX(bool lQuiet) {
   settings::State().lBurnerReady = false;
   // In the modes nobody watches, a control that cannot be loaded is logged and the setting
@@ -88,7 +84,7 @@ bool LOADACTIVEX(bool lQuiet) {
   // seen why, and the question below (and regsvr32's elevation) would wait for a click.
   // The run then reports that nothing was written.
   if (GetFileAttributesW(kit::Wide(OcxPath()).c_str()) == INVALID_FILE_ATTRIBUTES) {
-    if (gUnattended) {
+    if (settings::State().lUnattended) {
       Log("ActiveX komponenta MCDBX.OCX nije pronađena u " + settings::ProgramFolder() +
           "; CD/DVD se ne snima");
       return false;
@@ -98,7 +94,7 @@ bool LOADACTIVEX(bool lQuiet) {
     return false;
   }
   if (RegisteredClass().empty()) {
-    if (gUnattended) {
+    if (settings::State().lUnattended) {
       Log("Kontrola MCDBX.OCX nije registrirana; CD/DVD se ne snima (regsvr32 " + OcxPath() + ")");
       return false;
     }

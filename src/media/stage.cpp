@@ -27,7 +27,7 @@ constexpr const char* kRoot = "\\";
 // The stage that runs now, for the cancel button.
 struct Running {
   Burner* burner = nullptr;
-  StageProgress* progress = nullptr;
+  kit::Progress* progress = nullptr;
   bool abortAsked = false;
   int64_t abortAt = 0;
 };
@@ -56,7 +56,7 @@ std::string Number(long n) { return std::to_string(n); }
 
 class StageRun {
  public:
-  StageRun(DiscStage& stage, StageProgress& progress, Burner& burner)
+  StageRun(DiscStage& stage, kit::Progress& progress, Burner& burner)
       : stage_(stage), progress_(progress), burner_(burner), report_(stage.cReportFile) {
     running_.burner = &burner;
     running_.progress = &progress;
@@ -69,7 +69,7 @@ class StageRun {
   void Start() {
     // Until the stage shows a state, lab3 holds what the run left there.
     if (kit::IsDefined(kProgressWin, "lab3")) lab3_ = kit::GetCaption(kProgressWin, "lab3");
-    progress_.ShowCancel();
+    progress_.ShowCancel(true);
     progress_.Pump();
     progress_.Label(4, "");
     progress_.Bold(2, false);
@@ -95,7 +95,7 @@ class StageRun {
     burner_.PREPARE();
     burner_.BUILDISOIMAGE(stage_.cIsoFile);
     Poll(true);
-    progress_.BarPosition(100);
+    progress_.Bar(100);
     if (imageError_ != 0) {
       report_.Line("<br> >> Došlo je do greške u izradi ISO datoteke.");
       if (stage_.mode.empty()) {
@@ -212,7 +212,7 @@ class StageRun {
         lastBlocks = blocks;
         lastChange = kit::ElapsedMs();
       }
-      progress_.BarPosition(static_cast<int>(blocks * 2048 / 1048576));
+      progress_.Bar(static_cast<int>(blocks * 2048 / 1048576));
       const int64_t now = kit::ElapsedMs();
       if (!running_.abortAsked && now - lastChange >= stage_.stallLimitMs) {
         LogE(n, ") - uređaj ne odgovara " + Number(static_cast<long>(stage_.stallLimitMs / 1000)) +
@@ -241,7 +241,7 @@ class StageRun {
   }
 
   DiscStage& stage_;
-  StageProgress& progress_;
+  kit::Progress& progress_;
   Burner& burner_;
   ReportTail report_;
   Running running_;
@@ -253,7 +253,7 @@ class StageRun {
 
 }  // namespace
 
-void DiscAndImageStage(DiscStage& stage, StageProgress& progress) {
+void DiscAndImageStage(DiscStage& stage, kit::Progress& progress) {
   const bool writing = kit::GetChecked(kWin, "check10");
   const bool iso = kit::GetText(kWin, "combo2") == kIsoEntry;
   const bool ready = settings::State().lBurnerReady;

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 #include "kit/clock.h"
 #include "kit/owned.h"
@@ -36,18 +35,10 @@ std::wstring OldName(const std::wstring& path) {
   return path.substr(0, nameAt) + L"OLD" + path.substr(nameAt);
 }
 
-std::string Stamp() {
-  kit::DateTime t = kit::Now();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d %02d:%02d:%02d : ", t.day, t.month, t.year % 100,
-                t.hour, t.minute, t.second);
-  return buf;
-}
-
 }  // namespace
 
 void LOGFILE(const std::string& file, const std::vector<std::string>& fields) {
-  std::string line = Stamp();
+  std::string line = kit::Stamp() + " : ";
   for (const std::string& field : fields) line += field + '\t';
   line += "\r\n";
 

@@ -3,12 +3,7 @@
 // (BCK_RAR the archiver's folder, BCK_ARC the archive, BCK_PW the password) and the batch
 // runs in the program folder, so the work files need no path either. A value expanded
 // inside double quotes is one argument, and the interpreter does not parse it for & | < >
-// ^ or a further batch line. The batch text itself is fixed; it is written in the
-// console's code page, in which the interpreter reads it.
-#include <windows.h>
-
-
-#include "kit/text.h"
+// ^ or a further batch line. The batch text itself is fixed (its code page: kit/batch.h).
 #include "run/stages.h"
 
 namespace run {
@@ -84,24 +79,6 @@ std::string PathProblem(const std::string& path) {
   for (unsigned char c : path)
     if (c < 0x20) return "putanja sadrži kontrolni znak";
   return {};
-}
-
-bool ToConsolePage(const std::string& text, std::string& out) {
-  std::wstring wide = kit::Wide(text);
-  out.clear();
-  if (wide.empty()) return true;
-  BOOL lost = FALSE;
-  int n = WideCharToMultiByte(852, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                              nullptr, 0, nullptr, &lost);
-  if (n <= 0 || lost) return false;
-  out.resize(n);
-  WideCharToMultiByte(852, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                      out.data(), n, nullptr, &lost);
-  return !lost;
-}
-
-std::string FromConsolePage(const std::string& text) {
-  return kit::Narrow(kit::WideFrom(text, 852));
 }
 
 }  // namespace run

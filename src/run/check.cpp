@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "kit/clock.h"
+#include "kit/files.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/check_listing.h"
@@ -46,7 +47,7 @@ struct Counts {
   long long packed = 0, missing = 0, excluded = 0;
 };
 
-// Step 7: which included entries the listing holds, one bit per entry of the list.
+// Which included entries the listing holds, one bit per entry of the list.
 std::vector<bool> Match(const std::vector<settings::FileEntry>& list,
                         const data::Listing& listing, Counts& counts, Progress& progress) {
   std::vector<bool> packed(list.size());
@@ -184,7 +185,7 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
   Line("</p>");
 
   progress.Pump();
-  v.mailText = HTMARCH > 0 ? data::ReadShared(v.cReportFile) : std::string();
+  v.mailText = HTMARCH > 0 ? kit::ReadWholeFile(data::WidePath(v.cReportFile)) : std::string();
   // Without a report the causes reach the mail all the same.
   if (HTMARCH <= 0)
     for (const std::string& cause : v.causes) v.mailText += "<br>" + cause;

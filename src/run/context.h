@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/clock.h"
+#include "kit/progress.h"
 #include "settings/record.h"
 
 namespace run {
@@ -68,21 +69,7 @@ struct RunValues {
   std::string osName, osServicePack, osBuild;
 };
 
-// The progress window's surface: lab1..lab4, the bar, the disc stage's cancel button.
-class Progress {
- public:
-  virtual ~Progress() = default;
-  virtual void Label(int n, const std::string& text) = 0;
-  virtual void Bold(int n, bool bold) = 0;
-  virtual void Bar(int percent) = 0;
-  virtual void ShowCancel(bool visible) = 0;
-  // The disc stage's: the bar's range 0 .. maximum, and the cancel button once pressed
-  // (disabled, with this caption). Surfaces without them take nothing.
-  virtual void BarRange(int maximum) {}
-  virtual void CancelPressed(const std::string& caption) {}
-  // Lets pending events run; cheap when called often (it pumps only when some
-  // milliseconds have passed since the last pump).
-  virtual void Pump() = 0;
-};
+// win2's surface, which the disc and image stage of src/media shares.
+using kit::Progress;
 
 }  // namespace run

@@ -71,7 +71,7 @@ int SHELLFILES(void* hWnd, const std::vector<std::string>& sources,
 
 void RADIKOP(const RunInputs& in, Progress& progress) {
   kit::SetTimerEnabled("Win1", "Timer1", false);
-  const std::string stamp = data::Stamp();
+  const std::string stamp = kit::Stamp();
   ReportLine("<HR>");
   ReportLine("<p class=\"updated\">Datum: " + stamp.substr(0, 8) + "  Vrijeme: " + stamp.substr(9) + "</p>");
   ReportLine("Početak KOPIRANJA podataka");
@@ -90,7 +90,7 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   }
   progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");
 
-  ReportLine(data::Stamp() + " Pokrećem kopiranje podataka");
+  ReportLine(kit::Stamp() + " Pokrećem kopiranje podataka");
   // Nobody answers the shell's own error boxes in a run started by the scheduler or the
   // START word: there they are left out, and a failure is still counted.
   unsigned flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
@@ -104,8 +104,8 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
     }
     PROGRESSUPDATE(progress, i + 1, list.size(), source);
   }
-  if (failed) ReportLine(data::Stamp() + " Bilo je grešaka u kopiranju.");
-  ReportLine(data::Stamp() + " Završeno kopiranje podataka");
+  if (failed) ReportLine(kit::Stamp() + " Bilo je grešaka u kopiranju.");
+  ReportLine(kit::Stamp() + " Završeno kopiranje podataka");
   reporting::HTML_END(reporting::HTMARCH);
   kit::SetTimerEnabled("Win1", "Timer1", true);
   TimedBox(5, std::string("Kopiranje završeno.\r\n") + (failed ? "Bilo je grešaka u kopiranju." : ""));

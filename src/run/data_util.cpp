@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 #include "kit/clock.h"
 #include "kit/owned.h"
@@ -11,16 +10,8 @@
 
 namespace run::data {
 
-std::string Stamp() {
-  kit::DateTime t = kit::Now();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d %02d:%02d:%02d", t.day, t.month, t.year % 100,
-                t.hour, t.minute, t.second);
-  return buf;
-}
-
 void StampedLine(const std::string& text) {
-  reporting::HTML_LINETEXT(reporting::HTMARCH, Stamp() + " " + text);
+  reporting::HTML_LINETEXT(reporting::HTMARCH, kit::Stamp() + " " + text);
 }
 
 void LogLine(const RunInputs& in, const std::string& text) {
@@ -55,18 +46,6 @@ long long FileSizeOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-std::string ReadShared(const std::string& path) {
-  kit::File file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {};
-  std::string content;
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(file.get(), buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
-  return content;
 }
 
 namespace {

@@ -8,8 +8,6 @@
 
 namespace run::data {
 
-// "dd.mm.yy hh:mm:ss" of the program's clock.
-std::string Stamp();
 // A stamped report line: the stamp, a blank and the text.
 void StampedLine(const std::string& text);
 // A line of backup.log in the program folder, written whatever the detailed-log switch says.
@@ -23,8 +21,6 @@ std::wstring WidePath(const std::string& path);
 bool FileExists(const std::string& path);
 // Size of a file, or -1 when it cannot be read.
 long long FileSizeOf(const std::string& path);
-// Whole content of a file that another handle may hold open for writing; "" when unreadable.
-std::string ReadShared(const std::string& path);
 
 // Whole days from b to a (a - b), calendar dates only.
 long long DaysBetween(const kit::DateTime& a, const kit::DateTime& b);

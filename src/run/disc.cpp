@@ -12,22 +12,6 @@ namespace run {
 
 namespace {
 
-// win2 as the stage sees it.
-class StageSurface : public media::StageProgress {
- public:
-  explicit StageSurface(Progress& progress) : p_(progress) {}
-  void ShowCancel() override { p_.ShowCancel(true); }
-  void CancelPressed(const std::string& caption) override { p_.CancelPressed(caption); }
-  void Label(int n, const std::string& text) override { p_.Label(n, text); }
-  void Bold(int n, bool bold) override { p_.Bold(n, bold); }
-  void BarRange(int maximum) override { p_.BarRange(maximum); }
-  void BarPosition(int position) override { p_.Bar(position); }
-  void Pump() override { p_.Pump(); }
-
- private:
-  Progress& p_;
-};
-
 void DayLines(const RunInputs& in, const RunValues& v) {
   const std::string days = settings::VRATIDANE(in.burnDays);
   if (days == "svaki dan") return;
@@ -71,8 +55,7 @@ void DiscStage(const RunInputs& in, RunValues& v, Progress& progress) {
   stage.mode = in.mode;
   stage.result = v.result;
   stage.deviceReady = v.deviceReady;
-  StageSurface surface(progress);
-  media::DiscAndImageStage(stage, surface);
+  media::DiscAndImageStage(stage, progress);
   v.result = stage.result;
   v.deviceReady = stage.deviceReady;
 }

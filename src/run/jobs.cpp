@@ -9,8 +9,10 @@
 #include <cwchar>
 #include <optional>
 
+#include "kit/batch.h"
 #include "kit/clock.h"
 #include "kit/events.h"
+#include "kit/files.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "kit/wait.h"
@@ -30,76 +32,34 @@ constexpr int64_t kListingGraceMs = 1800LL * 1000;
 // must not hold the night's backup for ever: after this the run packs all the same.
 constexpr int64_t kRunningArchiverLimitMs = 60LL * 1000;
 
-struct Variable {
-  std::string name, value;
-};
-
-// This process's environment with the batch's own variables set (and every other BCK_
-// value of the parent left out), sorted as Windows keeps an environment block.
-std::wstring EnvironmentBlock(const std::vector<Variable>& vars) {
-  std::vector<std::wstring> entries;
-  if (wchar_t* env = GetEnvironmentStringsW()) {
-    for (wchar_t* e = env; *e; e += std::wcslen(e) + 1) {
-      std::wstring entry = e;
-      if (_wcsnicmp(entry.c_str(), L"BCK_", 4) != 0) entries.push_back(entry);
-    }
-    FreeEnvironmentStringsW(env);
+// Starts a batch of the program folder in a minimised console, with `vars` in its
+// environment and no other BCK_ value of this process; through hstart.exe when it lies
+// there and `viaHstart` is asked for (then the batch's process is not known).
+kit::BatchProcess StartJob(const std::string& programFolder, const std::string& batch,
+                           const std::vector<kit::BatchVariable>& vars, bool viaHstart) {
+  kit::BatchStart how;
+  how.folder = programFolder;
+  how.environment = vars;
+  how.ownPrefix = "BCK_";
+  const std::string hstart = programFolder + "\\hstart.exe";
+  if (viaHstart && data::FileExists(hstart)) {
+    how.launcher = hstart;
+    how.launcherArguments = "/NOCONSOLE ";
+    how.window = kit::BatchWindow::Normal;
   }
-  for (const Variable& v : vars) entries.push_back(kit::Wide(v.name + "=" + v.value));
-  std::sort(entries.begin(), entries.end(),
-            [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
-  std::wstring block;
-  for (const std::wstring& e : entries) {
-    block += e;
-    block.push_back(L'\0');
-  }
-  block.push_back(L'\0');
-  return block;
-}
-
-// Starts a batch of the program folder through the command interpreter, without a
-// console window (a batch started through the shell was seen to lose bytes above 0x7F
-// under Wine), in the program folder and with `vars` in its environment. Through
-// hstart.exe when it lies there and `viaHstart` is asked for; then no handle is kept.
-kit::Process StartBatch(const std::string& programFolder, const std::string& batch,
-                        const std::vector<Variable>& vars, bool viaHstart, bool& started) {
-  wchar_t system[MAX_PATH] = {};
-  GetSystemDirectoryW(system, MAX_PATH);
-  std::string hstart = programFolder + "\\hstart.exe";
-  bool useHstart = viaHstart && data::FileExists(hstart);
-  std::wstring app = useHstart ? kit::Wide(hstart) : std::wstring(system) + L"\\cmd.exe";
-  std::wstring cmd = L"\"" + app + L"\" " +
-                     (useHstart ? L"/NOCONSOLE " : L"/d /c ") + kit::Wide(batch);
-  std::wstring env = EnvironmentBlock(vars);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_SHOWMINNOACTIVE;
-  PROCESS_INFORMATION pi{};
-  started = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                           CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, env.data(),
-                           kit::Wide(programFolder).c_str(), &si, &pi);
-  if (!started) return {};
-  kit::Process thread(pi.hThread);
-  kit::Process process(pi.hProcess);
-  if (useHstart) return {};
-  return process;
-}
-
-bool ProcessEnded(const kit::Process& p) {
-  return p && WaitForSingleObject(p.get(), 0) == WAIT_OBJECT_0;
+  return kit::StartBatch(programFolder + "\\" + batch, how);
 }
 
 enum class JobEnd { Marker, Limit, Gone, Quit };
 
 // Waits for a job's end marker until `deadline` (elapsed ms), showing `text` and the
 // dots once a second. A batch that has ended without its marker will never write it.
-JobEnd WaitForMarker(const std::string& marker, const kit::Process& job, int64_t deadline,
+JobEnd WaitForMarker(const std::string& marker, const kit::BatchProcess& job, int64_t deadline,
                      const std::string& text, int& dots, Progress& progress) {
   bool gone = false;
   auto done = [&] {
     if (data::FileExists(marker)) return true;
-    if (ProcessEnded(job)) {
+    if (job.Ended()) {
       gone = !data::FileExists(marker);
       return true;
     }
@@ -108,7 +68,7 @@ JobEnd WaitForMarker(const std::string& marker, const kit::Process& job, int64_t
     return false;
   };
   int64_t left = std::max<int64_t>(0, deadline - kit::ElapsedMs());
-  kit::WaitEnd end = kit::WaitUntil(done, {left, 1000, job ? job.get() : nullptr});
+  kit::WaitEnd end = kit::WaitUntil(done, {left, 1000, job.process().get()});
   if (end == kit::WaitEnd::Quit) return JobEnd::Quit;
   if (end == kit::WaitEnd::TimedOut) return JobEnd::Limit;
   return gone ? JobEnd::Gone : JobEnd::Marker;
@@ -125,7 +85,7 @@ std::string RarFolder(const RunInputs& in) {
 // The exit code a batch wrote into its code file; none when it wrote none.
 // The interpreter writes a code of 0xFFFFFFFF as -1; one above INT32_MAX is taken the same way.
 std::optional<int> ReadCode(const std::string& file) {
-  const std::string text = ReadWhole(file);
+  const std::string text = kit::ReadWholeFile(file);
   char* end = nullptr;
   long long code = std::strtoll(text.c_str(), &end, 10);
   if (end == text.c_str() || code < INT32_MIN || code > UINT32_MAX) return std::nullopt;
@@ -168,8 +128,8 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     data::StampedLine("<font color=\"#CC0000\">" + refusal + " Podaci nisu pakirani.</font>");
     LogLine(P, refusal + " Podaci nisu pakirani.");
     v.causes.push_back(refusal + " Podaci nisu pakirani.");
-  } else if (!ToConsolePage(PackingBatch(withPassword), packing) ||
-             !ToConsolePage(ListingBatch(), listing) ||
+  } else if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
+             !kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
              !WriteWhole(P + "\\cStart.bat", packing)) {
     data::StampedLine("Nemogu napraviti cStart.bat u " + P);
     v.causes.push_back("Nemogu napraviti cStart.bat u " + P);
@@ -193,8 +153,8 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
       if (!kit::WaitFor(1000, 250)) break;
     }
 
-    const std::vector<Variable> listVars = {{"BCK_RAR", rarPath}, {"BCK_ARC", v.cArchiveFile}};
-    std::vector<Variable> packVars = listVars;
+    const std::vector<kit::BatchVariable> listVars = {{"BCK_RAR", rarPath}, {"BCK_ARC", v.cArchiveFile}};
+    std::vector<kit::BatchVariable> packVars = listVars;
     if (withPassword) packVars.push_back({"BCK_PW", in.settings.SifraArhive});
 
     const int64_t cPackStart = kit::ElapsedMs();
@@ -205,10 +165,9 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
       if (data::FileExists(path) && Remove(path)) data::DetailLog(in, v, "Datoteka " + path + " obrisana.");
     }
     data::DetailLog(in, v, "Pokrecem cStart.bat");
-    bool started = false;
-    kit::Process pack = StartBatch(P, "cStart.bat", packVars, true, started);
-    v.packStarted = started;
-    if (!started) LogLine(P, "cStart.bat nije pokrenut (greška " + std::to_string(GetLastError()) + ")");
+    kit::BatchProcess pack = StartJob(P, "cStart.bat", packVars, true);
+    v.packStarted = pack.started();
+    if (!pack.started()) LogLine(P, "cStart.bat nije pokrenut (greška " + std::to_string(pack.error()) + ")");
     data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
     progress.Bold(2, true);
 
@@ -227,7 +186,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     kit::DoEvents();
     kit::DoEvents();
     data::DetailLog(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
-    kit::Process list = StartBatch(P, "cStart1.bat", listVars, false, started);
+    kit::BatchProcess list = StartJob(P, "cStart1.bat", listVars, false);
     data::DetailLog(in, v, P + "\\cStart1.bat uspjesno pokrenut");
     data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
     const int64_t listDeadline = packLimit ? std::max(deadline, kit::ElapsedMs() + kListingGraceMs) : deadline;
@@ -241,7 +200,8 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
       data::DetailLog(in, v, "cStart1.bat je završio bez datoteke " + P + "\\rar.end");
     }
 
-    if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(FromConsolePage(ReadWhole(P + "\\outerr.ooo")));
+    if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(
+        kit::FromBatchPage(kit::ReadWholeFile(P + "\\outerr.ooo"), kit::BatchHolds::FixedText));
     v.packCode = ReadCode(P + "\\outcode.ooo");
     v.listCode = ReadCode(P + "\\listcode.ooo");
   }

@@ -3,6 +3,7 @@
 // on-init performs the run.
 #include <windows.h>
 
+#include "kit/files.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/data_util.h"
@@ -52,14 +53,6 @@ class ReportScope {
   int handle_ = -1;
 };
 
-// The target folder with every missing folder above it: a target such as C:\Backup\GGGG
-// gets its year folder on the first run of a year, so the day's report has its place.
-void MakeFolderChain(const std::string& folder) {
-  for (size_t i = 3; i <= folder.size(); ++i)
-    if (i == folder.size() || folder[i] == '\\')
-      CreateDirectoryW(kit::Wide(folder.substr(0, i)).c_str(), nullptr);
-}
-
 }  // namespace
 
 int OpenDayReport(const std::string& file) {
@@ -104,7 +97,9 @@ void KRENI(const std::string& cMode) {
 
   Hooks().GETPARAM(true);
   RunInputs in = ReadInputs(cMode);
-  MakeFolderChain(settings::DDMMGG(kit::Trim(in.targetText)));
+  // A target such as C:\Backup\GGGG gets its year folder on the first run of a year, so
+  // the day's report has its place.
+  kit::MakeFolderChain(settings::DDMMGG(kit::Trim(in.targetText)));
   ReportScope report(settings::DDMMGG(kit::Trim(in.targetText) + "\\" + kit::Trim(in.nameText) + ".html"));
 
   const bool archiveMode = in.settings.Kopiranje == "N";

@@ -18,8 +18,6 @@ int TimedBox(double seconds, const std::string& text, const std::string& title =
 
 // Whole-file writes of the run's work and batch files: the text, then one 0x1A byte.
 bool WriteWhole(const std::string& path, const std::string& text);
-// The whole content of a file ("" when it cannot be read).
-std::string ReadWhole(const std::string& path);
 // True when no file of that name is left.
 bool Remove(const std::string& path);
 

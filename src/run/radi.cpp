@@ -71,7 +71,7 @@ void RADI(const RunInputs& in, Progress& progress) {
   if (in.mode == "AUTOSTART" && !v.lRunDay) return SkippedDay(in, v);
 
   const std::string hh = kit::Trim(in.hour), mm = kit::Trim(in.minute);
-  const std::string stamp = data::Stamp();
+  const std::string stamp = kit::Stamp();
   ReportLine("<p class=\"blue\">Datum: " + stamp.substr(0, 8) + "  Vrijeme: " + stamp.substr(9) + "</p>");
   if (in.mode == "AUTOSTART") {
     ReportLine("Automatski backup pokrenut u " + hh + ":" + mm + ":00 sati.");

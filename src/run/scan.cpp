@@ -167,7 +167,7 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
     const std::string text =
         "GREŠKA: Najnovija DBF datoteka u backupu je stara " + std::to_string(age) + " dana.";
     reporting::HTML_LINETEXT(reporting::HTMARCH,
-                             data::Stamp() + "<font color=\"#CC0000\"> " + text + "</font>");
+                             kit::Stamp() + "<font color=\"#CC0000\"> " + text + "</font>");
     if (in.settings.Saljimail == "D")
       mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3, text);
   }

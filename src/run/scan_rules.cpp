@@ -21,13 +21,6 @@ const std::array<char, 256>& UpperMap() {
   return map;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 char UpperByte(char c) { return UpperMap()[static_cast<unsigned char>(c)]; }
@@ -53,7 +46,7 @@ std::vector<std::string> SplitTokens(std::string_view tokens) {
 bool FolderHasToken(std::string_view upperPath, const std::vector<std::string>& tokens) {
   size_t slash = upperPath.rfind('\\');
   std::string_view folder =
-      TrimBlanks(slash == std::string_view::npos ? std::string_view() : upperPath.substr(0, slash));
+      kit::TrimView(slash == std::string_view::npos ? std::string_view() : upperPath.substr(0, slash));
   for (const std::string& token : tokens)
     if (folder.find(token) != std::string_view::npos) return true;
   return false;
@@ -68,7 +61,7 @@ ExclusionRules::ExclusionRules(const RunInputs& in, int currentYear)
 }
 
 bool ExclusionRules::Excludes(std::string_view path) {
-  std::string_view trimmed = TrimBlanks(path);
+  std::string_view trimmed = kit::TrimView(path);
   UpperInto(trimmed, upper_);
   std::string_view upper = upper_;
 

@@ -68,7 +68,7 @@ void TrimMemory();
 void ReleaseWin2();
 
 // ---- processes ----
-// Pairs of process id and program path, kept flat: id, path, id, path.
+// One process of a process list: its id and its program path.
 struct ProcessEntry {
   unsigned long id = 0;
   std::string path;
@@ -100,11 +100,6 @@ std::string PackingBatch(bool withPassword);
 std::string ListingBatch();
 // Why a path cannot reach a batch command faithfully ("" when it can).
 std::string PathProblem(const std::string& path);
-// Windows-1250 batch text in the console's code page 852; false when a character has no
-// place there.
-bool ToConsolePage(const std::string& text, std::string& out);
-// The batch's outerr.ooo (code page 852) back in Windows-1250.
-std::string FromConsolePage(const std::string& text);
 
 // ---- power-off ----
 // True when Windows took the request (the main window is then released).

@@ -2,6 +2,8 @@
 // chain, the write test with its fallback into backup.tmp, and an archive of the same name.
 #include <windows.h>
 
+#include "kit/clock.h"
+#include "kit/files.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "mail/mail.h"
@@ -17,12 +19,6 @@ namespace run {
 namespace {
 
 void MakeFolder(const std::string& path) { CreateDirectoryW(kit::Wide(path).c_str(), nullptr); }
-
-// Every folder of the archive path from its 4th character on: the drive root is not made.
-void FolderChain(const std::string& archive) {
-  for (size_t i = 3; i < archive.size(); ++i)
-    if (archive[i] == '\\') MakeFolder(archive.substr(0, i + 1));
-}
 
 bool CanWrite(const std::string& folder) {
   std::string probe = folder + "\\zapisproba.txt";
@@ -86,7 +82,7 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
 
   if (in.settings.MemStick == "D") {
     const std::string search = "Uključeno je traženje diska za backup";
-    LogLine(in.programFolder, data::Stamp() + " " + search);
+    LogLine(in.programFolder, kit::Stamp() + " " + search);
     data::StampedLine(search);
     for (const media::DriveEntry& d : media::DAJSLOVA()) {
       if (d.marker != "DA" || d.letter.empty()) continue;
@@ -99,7 +95,8 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
     }
   }
 
-  FolderChain(v.cArchiveFile);
+  if (size_t at = v.cArchiveFile.find_last_of('\\'); at != std::string::npos)
+    kit::MakeFolderChain(v.cArchiveFile.substr(0, at));
   if (!CanWrite(v.cTargetDir)) Fallback(in, v);
 
   // A packing that will be refused must not cost the day's archive made earlier.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kit/batch.h"
 #include "kit/dialogs.h"
 #include "kit/owned.h"
 #include "kit/text.h"
@@ -53,7 +54,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // A path that would make a batch line do something else is refused before anything is
 // written; the box says which character and where.
 bool FolderFitsBatch(const std::string& folder, const char* notDone) {
-  std::string bad = reporting::BatchUnsafeChar(folder);
+  std::string bad = kit::BatchUnsafeChar(folder);
   if (bad.empty()) return true;
   kit::MsgStop("Putanja programa sadrži znak koji batch datoteka ne može ispravno prenijeti: " +
                    (static_cast<unsigned char>(bad[0]) < 0x20 ? std::string("(kontrolni znak)") : bad) +
@@ -71,11 +72,13 @@ void Log(const std::string& text) {
 bool RunBatch(const std::string& file, const std::string& line) {
   const std::string folder = settings::ProgramFolder();
   const std::string path = folder + "\\" + file;
-  if (!reporting::WriteBatch(path, {line})) {
+  if (!kit::WriteBatch(path, {line})) {
     kit::MsgStop("Ne mogu zapisati datoteku " + path, "Stop");
     return false;
   }
-  reporting::BatchProcess run = reporting::StartBatch(path, folder);
+  kit::BatchStart how;
+  how.folder = folder;  // minimised: the tool's lines can be looked at
+  kit::BatchProcess run = kit::StartBatch(path, how);
   if (!run.started()) {
     kit::MsgStop("Ne mogu pokrenuti " + path + "\r\nGreška: " + std::to_string(run.error()), "Stop");
     return false;

@@ -107,8 +107,8 @@ struct ProgramState {
   std::string cServerSize;
   bool lBurnerReady = false;
   int nBurnerDevice = 0;
-  // START, AUTOSTART or HIDE: nobody watches, so this library's own boxes close by
-  // themselves. The program sets it from its command-line word.
+  // START, AUTOSTART or HIDE: nobody watches, so every box of the program closes by
+  // itself. The program's one record of it, set from the command-line word.
   bool lUnattended = false;
 };
 

@@ -1,5 +1,5 @@
 // The self-replacing batch updbck.bat.
-#include "reporting/reporting.h"
+#include "kit/batch.h"
 #include "update/update.h"
 
 namespace update {
@@ -28,7 +28,7 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
       "@echo off",
       "echo Instaliram novu verziju ...",
       wait,
-      "echo " + reporting::ConsoleMessage("Pričekajte trenutak ..."),
+      "echo " + kit::ConsoleMessage("Pričekajte trenutak ..."),
       wait,
       "cd /d " + Quoted(p),
       "if exist " + Quoted(p + "\\backup.new") + " goto radi",

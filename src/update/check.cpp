@@ -1,6 +1,7 @@
 // CHECKUPDATE: the server's version file and the offer.
 #include <windows.h>
 
+#include "kit/files.h"
 #include "kit/text.h"
 #include "mail/mail.h"
 #include "settings/settings.h"
@@ -9,23 +10,13 @@
 
 namespace update {
 
-namespace {
-
-// Blanks, tabs and a CR left by a line end.
-std::string Trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-}  // namespace
-
 ServerVersion ParseVersionFile(const std::string& text) {
   size_t end1 = text.find('\n');
   std::string line1 = text.substr(0, end1);
   std::string line2;
   if (end1 != std::string::npos) line2 = text.substr(end1 + 1, text.find('\n', end1 + 1) - end1 - 1);
-  ServerVersion out{Trimmed(line1), Trimmed(line2)};
+  // Blanks, tabs and a CR left by a line end.
+  ServerVersion out{kit::Trim(line1, " \t\r\n"), kit::Trim(line2, " \t\r\n")};
   if (out.size.empty() || out.size.size() > 12) out.size = "0";
   return out;
 }
@@ -42,7 +33,7 @@ void CHECKUPDATE() {
   mail::Endpoint host = mail::UpdateHost();
   GETFILEFROMINET(host.host, host.port, kVersionPath, file);
   std::string text;
-  if (detail::ReadWhole(file, text)) {
+  if (kit::ReadWholeFile(kit::Wide(file), text)) {
     settings::ProgramState& state = settings::State();
     ServerVersion server = ParseVersionFile(text);
     state.cServerVersion = server.version;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "kit/files.h"
+#include "kit/text.h"
 #include "update/update.h"
 #include "update/winupd.h"
 
@@ -107,9 +109,9 @@ Verdict VerifyBytes(const std::string& data, const std::string& derSignature, co
 
 Verdict VerifyFile(const std::string& file, const std::string& signatureFile, const PublicKey& key) {
   std::string signature, data;
-  if (!detail::ReadWhole(signatureFile, signature) || signature.empty())
+  if (!kit::ReadWholeFile(kit::Wide(signatureFile), signature) || signature.empty())
     return Verdict::NoSignature;
-  if (!detail::ReadWhole(file, data)) return Verdict::Unreadable;
+  if (!kit::ReadWholeFile(kit::Wide(file), data)) return Verdict::Unreadable;
   return VerifyBytes(data, signature, key);
 }
 

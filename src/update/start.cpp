@@ -1,6 +1,7 @@
 // STARTUPDATE: the download, its two checks and the hand-over to updbck.bat.
 #include <windows.h>
 
+#include "kit/batch.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "mail/mail.h"
@@ -72,8 +73,14 @@ void STARTUPDATE() {
   // happened to the file while the window was open.
   const std::string folder = settings::ProgramFolder();
   const std::string batch = detail::InFolder(kBatchFile);
-  reporting::BatchProcess run;
-  if (reporting::WriteBatch(batch, BatchLines(folder))) run = reporting::StartBatch(batch, folder);
+  kit::BatchProcess run;
+  if (kit::WriteBatch(batch, BatchLines(folder))) {
+    // Shown: the user sees the batch say what it does while the program files change.
+    kit::BatchStart how;
+    how.folder = folder;
+    how.window = kit::BatchWindow::Normal;
+    run = kit::StartBatch(batch, how);
+  }
   if (!run.started()) {
     DropDownload();
     detail::Status("Ne mogu pokrenuti updbck.bat.");

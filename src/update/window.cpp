@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/dialogs.h"
+#include "kit/batch.h"
 #include "kit/events.h"
 #include "kit/window.h"
 #include "reporting/reporting.h"
@@ -77,8 +78,8 @@ void UPDATE() {
   const std::string folder = settings::ProgramFolder();
   // The batch names the folder in its lines: a folder that cmd would read differently
   // gets no batch, and so no update.
-  std::string bad = reporting::BatchUnsafeChar(folder);
-  if (!bad.empty() || !reporting::WriteBatch(detail::InFolder(kBatchFile), BatchLines(folder))) {
+  std::string bad = kit::BatchUnsafeChar(folder);
+  if (!bad.empty() || !kit::WriteBatch(detail::InFolder(kBatchFile), BatchLines(folder))) {
     kit::MsgStop("Ne mogu zapisati " + detail::InFolder(kBatchFile) +
                      (bad.empty() ? std::string()
                                   : "\r\n\r\nPutanja programa sadrži znak koji batch datoteka ne "

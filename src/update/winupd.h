@@ -20,8 +20,6 @@ void SchedulerOn();
 std::string InFolder(const std::string& name);
 void Log(const std::string& text);
 
-// Whole-file read; false when the file cannot be opened or read.
-bool ReadWhole(const std::string& path, std::string& out);
 // Size in bytes, 0 when the file does not exist.
 long long FileSize(const std::string& path);
 void Delete(const std::string& path);

@@ -30,7 +30,7 @@ class MediaTest : public ::testing::Test {
     settings::State().lBurnerReady = false;
     settings::State().nBurnerDevice = 0;
     media::UseBurner(nullptr);
-    media::SetUnattended(false);
+    settings::State().lUnattended = false;
   }
   void TearDown() override {
     media::UseBurner(nullptr);

@@ -35,18 +35,18 @@ class Registered : public ::testing::Environment {
 };
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new Registered);
 
-struct Quiet : media::StageProgress {
+struct Quiet : kit::Progress {
   std::string lab3, cancelCaption;
   int pumps = 0;
   int cancelAt = 0;
-  void ShowCancel() override {}
+  void ShowCancel(bool) override {}
   void CancelPressed(const std::string& caption) override { cancelCaption = caption; }
   void Label(int n, const std::string& text) override {
     if (n == 3) lab3 = text;
   }
   void Bold(int, bool) override {}
   void BarRange(int) override {}
-  void BarPosition(int) override {}
+  void Bar(int) override {}
   void Pump() override {
     if (++pumps == cancelAt) media::PREKIDSNIMANJA();
   }

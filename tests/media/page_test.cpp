@@ -151,7 +151,7 @@ TEST_F(PageTest, MissingControlFile) {
                           "nije pronađena u \r\n" + dir.path());
 
   // Nobody there: no box, the setting kept, a line in backup.log.
-  media::SetUnattended(true);
+  settings::State().lUnattended = true;
   size_t before = boxes.boxes().size();
   settings::Settings().SnimiCD = "D";
   kit::SetChecked(W, "check10", true);
@@ -201,7 +201,7 @@ TEST_F(PageTest, UnregisteredControlAsksOnlyWhenSomebodyCanAnswer) {
 
   // Unattended: no box at all, the setting kept, a line in backup.log.
   kit::SetChecked(W, "check10", false);
-  media::SetUnattended(true);
+  settings::State().lUnattended = true;
   before = boxes.boxes().size();
   settings::Settings().SnimiCD = "D";
   kit::SetChecked(W, "check10", true);
@@ -213,7 +213,7 @@ TEST_F(PageTest, UnregisteredControlAsksOnlyWhenSomebodyCanAnswer) {
 
 TEST_F(PageTest, StoredBurnerChoiceSurvivesAControlThatIsNotThere) {
   WriteIni("CDR=2\r\nSnimiCD=D\r\n");
-  media::SetUnattended(true);
+  settings::State().lUnattended = true;
   app::GETPARAM(false, "");
   EXPECT_EQ(kit::ItemCount(W, "combo2"), 0);
   app::GETPARAM(true);

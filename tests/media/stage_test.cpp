@@ -12,19 +12,19 @@ using testsupport::ReadFile;
 
 namespace {
 
-struct Recorder : media::StageProgress {
+struct Recorder : kit::Progress {
   bool cancelShown = false;
   std::string cancelCaption;
   std::string lab[5];
   bool bold[5] = {};
   int range = 100, position = 0, pumps = 0;
   std::function<void(int)> onPump;
-  void ShowCancel() override { cancelShown = true; }
+  void ShowCancel(bool visible) override { cancelShown = visible; }
   void CancelPressed(const std::string& caption) override { cancelCaption = caption; }
   void Label(int n, const std::string& text) override { lab[n] = text; }
   void Bold(int n, bool b) override { bold[n] = b; }
   void BarRange(int maximum) override { range = maximum; }
-  void BarPosition(int p) override { position = p; }
+  void Bar(int p) override { position = p; }
   void Pump() override {
     ++pumps;
     if (onPump) onPump(pumps);

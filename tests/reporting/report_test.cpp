@@ -1,5 +1,11 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "kit/text.h"
 #include "reporting/reporting.h"
 #include "testsupport.h"
 
@@ -95,7 +101,11 @@ TEST_F(ReportTest, MissingFolderGivesMinusOneAndNoFile) {
   EXPECT_FALSE(testsupport::FileExists(dir / "missing"));
 }
 
+// A handle that names no open report (none, a failed open, a made-up number) writes no
+// file, and nothing into the report that is open.
 TEST_F(ReportTest, NoReportOpenWritesNothing) {
+  int open = HTML_INI(file, "T");
+  ASSERT_GT(open, 0);
   for (int h : {0, -1, 12345}) {
     HTML_LINETEXT(h, "x");
     HTML_LINE(h);
@@ -105,7 +115,18 @@ TEST_F(ReportTest, NoReportOpenWritesNothing) {
   ZAGTREE("x");
   STAVKATREE("x");
   KRAJTREE();
-  SUCCEED();
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(kit::Wide(dir / "*").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    std::string name = kit::Narrow(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  EXPECT_EQ(names, std::vector<std::string>{"Backup_070325.html"});
+  HTML_END(open);
+  EXPECT_EQ(ReadFile(file), ReportHead("T") + "</BODY></HTML>");
 }
 
 TEST_F(ReportTest, EndedHandleWritesNothingMore) {

@@ -1,6 +1,7 @@
 // The run's routines on their own: what may reach the batches, the batches' text.
 #include <gtest/gtest.h>
 
+#include "kit/batch.h"
 #include "run/stages.h"
 
 TEST(Batch, PasswordsThatCannotBePassedFaithfullyAreNamed) {
@@ -42,10 +43,10 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
               std::string::npos);
     EXPECT_NE(packing.find(std::string(" echo ") + r.text + " >>outerr.ooo\r\n"), std::string::npos);
   }
-  // The interpreter reads the batch in the console's page: Croatian letters come back.
+  // The batch's page holds every Croatian letter of its texts: they come back.
   std::string console;
-  ASSERT_TRUE(run::ToConsolePage(packing, console));
-  EXPECT_EQ(run::FromConsolePage(console), packing);
+  ASSERT_TRUE(kit::ToBatchPage(packing, kit::BatchHolds::FixedText, console));
+  EXPECT_EQ(kit::FromBatchPage(console, kit::BatchHolds::FixedText), packing);
   EXPECT_EQ(run::RungText(12), "Winrar:Nije moguće zapisati rar");
   EXPECT_EQ(run::RungText(-1), "");
 }

@@ -137,11 +137,12 @@ TEST(ServiceInstall, NoWritesNothing) {
   EXPECT_FALSE(FileExists(folder.dir() / "backupsrvrem.bat"));
 }
 
-// Each character would make cmd read the batch line differently from the path it names:
-// the install and the remove say so and write nothing.
+// Each character would make cmd read the quoted batch line differently from the path it
+// names: the install and the remove say so and write nothing. (& ^ | < > ! are plain
+// characters there: the end-to-end install runs from such a folder.)
 TEST(ServiceInstall, RefusesAFolderThatABatchLineCannotCarry) {
   testsupport::TempDir base;
-  const std::string characters[] = {"%", "\"", "^", "&", "|", "<", ">", "!", "\x01",
+  const std::string characters[] = {"%", "\"", "\x01",
                                     "\x80" /* the euro sign, in no OEM code page */};
   for (const std::string& c : characters) {
     const std::string folder = base / ("prog" + c + "dir");

@@ -1,5 +1,5 @@
 // The whole service path under Wine with the instsrv.exe and srvany.exe stand-ins, from a
-// program folder with a blank in its path: install from the dialog, the exit of an
+// program folder with a blank, & and ! in its name (plain characters of a quoted batch line): install from the dialog, the exit of an
 // interactive program offers the stopped service and starts it, the service runs
 // backup.exe hide, the dialog stops and starts it through WMI, remove.
 #include <windows.h>
@@ -140,10 +140,10 @@ const char* LastBoxText(const testsupport::BoxRecorder& boxes) {
   return boxes.boxes().empty() ? "" : boxes.boxes().back().text.c_str();
 }
 
-TEST(ServiceEndToEnd, InstallOfferRunStopStartRemoveFromAFolderWithABlank) {
+TEST(ServiceEndToEnd, InstallOfferRunStopStartRemoveFromAFolderWithBlankAmpersandBang) {
   ASSERT_EQ(State(), 0u) << "a service KDX Backup is left from elsewhere";
   testsupport::TempDir base;
-  const std::string folder = base / "Program Files";
+  const std::string folder = base / "Backup & Arhiva !";
   ASSERT_TRUE(CreateDirectoryW(kit::Wide(folder).c_str(), nullptr));
   const std::string program = folder + "\\backup.exe";
   ASSERT_TRUE(CopyFileW(kit::Wide(testsupport::TestBuild()).c_str(), kit::Wide(program).c_str(), FALSE));

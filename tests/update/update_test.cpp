@@ -98,7 +98,7 @@ class Update : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer_.Started());
-    folder_ = base_ / "Program Files";
+    folder_ = base_ / "Program Files & !x";  // & and ! are plain in the quoted batch lines
     ASSERT_TRUE(CreateDirectoryW(kit::Wide(folder_).c_str(), nullptr));
     settings::UseProgramFolder(folder_);
     settings::State().cServerVersion.clear();
@@ -371,7 +371,7 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
 }
 
 TEST_F(Update, AFolderThatTheBatchCannotNameGetsNoUpdate) {
-  const std::string folder = base_ / "prog&dir";
+  const std::string folder = base_ / "prog%dir";
   CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   settings::UseProgramFolder(folder);
   testsupport::BoxRecorder boxes;

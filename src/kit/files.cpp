@@ -1,0 +1,47 @@
+#include "files.h"
+
+#include <windows.h>
+
+#include "owned.h"
+#include "text.h"
+
+namespace kit {
+
+bool ReadWholeFile(const std::wstring& path, std::string& out) {
+  out.clear();
+  File file(CreateFileW(path.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  char buf[65536];
+  DWORD got = 0;
+  for (;;) {
+    if (!ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) return false;
+    if (got == 0) return true;
+    out.append(buf, got);
+  }
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  std::string out;
+  return ReadWholeFile(path, out) ? out : std::string();
+}
+
+std::string ReadWholeFile(const std::string& path) { return ReadWholeFile(Wide(path)); }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  File file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+void MakeFolderChain(const std::string& folder) {
+  for (size_t i = 3; i <= folder.size(); ++i)
+    if (i == folder.size() || folder[i] == '\\')
+      CreateDirectoryW(Wide(folder.substr(0, i)).c_str(), nullptr);
+}
+
+}  // namespace kit

@@ -1,0 +1,21 @@
+// Whole files and folder chains, as every subsystem reads and makes them.
+#pragma once
+#include <string>
+
+namespace kit {
+
+// The whole content of a file, opened so that another program may still write or delete
+// it (a report or a log being written). False when it cannot be opened or read.
+bool ReadWholeFile(const std::wstring& path, std::string& out);
+// The content, or "" when the file cannot be read.
+std::string ReadWholeFile(const std::wstring& path);
+std::string ReadWholeFile(const std::string& path);
+
+// Replaces the file with exactly these bytes; false when it cannot be written whole.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// The folder and every missing folder above it (from its 4th character on: the drive root
+// is never made). A folder that cannot be made is left to the caller's own write test.
+void MakeFolderChain(const std::string& folder);
+
+}  // namespace kit
