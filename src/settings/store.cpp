@@ -132,7 +132,10 @@ IniResult SaveSettingsFile(const BackupSettings& s) {
         continue;  // a protected block stands as it is, even one this computer cannot read
     }
     if (!TextToWrite(key, mine, text)) continue;
-    if (!WriteKey(path, key.name, text)) return {IniResult::CannotWrite, GetLastError()};
+    // Under Wine every profile write rewrites the whole file: a key that already holds
+    // the text is left alone (an empty one may be missing, so it is written).
+    bool same = !creating && !text.empty() && FieldOf(now, key) == text;
+    if (!same && !WriteKey(path, key.name, text)) return {IniResult::CannotWrite, GetLastError()};
     FieldOf(view.raw, key) = text;
     FieldOf(view.held, key) = mine;
   }

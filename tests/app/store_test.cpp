@@ -160,7 +160,7 @@ TEST_F(StoreTest, CheckBoxHandlersFollowTheirBoxes) {
     for (bool on : {true, false}) {
       kit::SetChecked(W, c.box, on);
       for (const char* ctl : c.enabled) EXPECT_EQ(kit::GetEnabled(W, ctl), on) << c.box << ctl;
-      if (c.field) EXPECT_EQ(settings::Settings().*(c.field), on ? "D" : "N") << c.box;
+      if (c.field) { EXPECT_EQ(settings::Settings().*(c.field), on ? "D" : "N") << c.box; }
     }
   }
   kit::SetChecked(W, "check3", false);

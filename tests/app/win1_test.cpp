@@ -588,7 +588,7 @@ TEST_F(Win1Test, HelpWarningsCloseByThemselvesInTheModesNobodyWatches) {
     for (const kit::BoxRequest& box : seen.boxes()) {
       EXPECT_EQ(box.kind, c.kind) << box.title;
       EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
-      if (std::string(c.kind) == "TIMED") EXPECT_GT(box.milliseconds, 0u);
+      if (std::string(c.kind) == "TIMED") { EXPECT_GT(box.milliseconds, 0u); }
     }
     EXPECT_EQ(seen.boxes()[0].title, "Warning");
     EXPECT_EQ(seen.boxes()[1].title, "Alert");

@@ -4,11 +4,14 @@
 // (S the minimum of the repetitions, the least disturbed by other work of the machine;
 // R = S / the bare walk's minimum for the same files),
 // then "bytes-per-entry B", and comment lines (#) with minimum, median and the targets.
+// With FOLDER\tree20k and FOLDER\start (see bench_start.h) it ends with the START run of
+// backup.exe against the archiver and the lister alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench.h"
+#include "bench_start.h"
 #include "kit/kit.h"
 #include "reporting/reporting.h"
 #include "run/check.h"
@@ -172,5 +175,13 @@ int main(int argc, char** argv) {
   std::printf("# target scan+list / walk %.2f (under 2)\n", bench::Min(scan.seconds) / walk.walk);
   std::printf("# target check-1m / check %.2f (under 15)\n", checkRatio);
   std::printf("# target bytes-per-entry %.0f (under 300)\n", perEntry);
+  std::fflush(stdout);
+
+  const std::string small = base + "\\tree20k";
+  if (GetFileAttributesW(kit::Wide(small).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Untimed, as before the data stages: the first walk fills the caches.
+    const size_t files = bench::BareWalk(small, work + "\\walk20k.ooo");
+    bench::StartRunStage(base, small, files, reps);
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Generates the benchmark's source tree: 100 folders of 10 folders of 100 files.
+"""Generates the benchmark's source tree: 100 folders of 10 folders of 100 files, or as
+many top folders as the second argument says (20 for a tree of 20,000 files).
 
 About one file in eight is excluded by the benchmark's rules: every tenth file has the
 extension txt, one top folder is a year folder older than three years, and every
@@ -9,7 +10,8 @@ import os
 import sys
 
 root = sys.argv[1]
-tops = ["GD_2010", "GD_2024", "GD_2025"] + ["d%02d" % i for i in range(3, 100)]
+count = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+tops = (["GD_2010", "GD_2024", "GD_2025"] + ["d%02d" % i for i in range(3, 100)])[:count]
 n = 0
 for t, top in enumerate(tops):
     for s in range(10):

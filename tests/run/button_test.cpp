@@ -57,7 +57,7 @@ class StartButtonRun : public ::testing::Test {
     settings::Settings() = settings::BackupSettings{};
     run::BindApp({[](bool lSave) { app::GETPARAM(lSave); }, app::ZAUSTAVI, app::POKRENI});
     app::BindRunLauncher([](const std::string& mode) { run::KRENI(mode); });
-    if (!kit::IsDefined("Win1")) ASSERT_TRUE(app::DefineWin1(""));
+    if (!kit::IsDefined("Win1")) { ASSERT_TRUE(app::DefineWin1("")); }
     app::GETPARAM(false);
     kit::Show("Win1");
   }

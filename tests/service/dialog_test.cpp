@@ -67,7 +67,7 @@ TEST(ServiceDialog, OffersInstallOnlyWithBothToolsAndElseNamesThem) {
     Seen seen;
     ASSERT_TRUE(modaltest::Drive(kWindow, service::SERVISDANE, [&] {
       seen = Look();
-      if (c.picture) EXPECT_TRUE(modaltest::SavePng(kWindow, c.picture));
+      if (c.picture) { EXPECT_TRUE(modaltest::SavePng(kWindow, c.picture)); }
     }));
     bool tools = c.srvany && c.instsrv;
     EXPECT_EQ(seen.install, tools);

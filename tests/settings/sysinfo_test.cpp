@@ -68,7 +68,7 @@ TEST(ISADMIN, FailureBoxClosesByItselfWhenNobodyWatches) {
     EXPECT_EQ(box.title, "Attention");
     EXPECT_EQ(box.text, "Error calling OpenProcessToken");
     EXPECT_EQ(box.flags & MB_TYPEMASK, static_cast<unsigned>(MB_OK));
-    if (unattended) EXPECT_GT(box.milliseconds, 0u);
+    if (unattended) { EXPECT_GT(box.milliseconds, 0u); }
   }
 }
 

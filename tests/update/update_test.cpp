@@ -228,7 +228,7 @@ TEST_F(Update, OffersAnotherVersionOfAShortTextWithASize) {
     SCOPED_TRACE(c.name);
     ServeVersion(c.file);
     Seen seen = Open([&] {
-      if (c.picture) EXPECT_TRUE(modaltest::SavePng(kWindow, c.picture));
+      if (c.picture) { EXPECT_TRUE(modaltest::SavePng(kWindow, c.picture)); }
     });
     EXPECT_EQ(seen.da, c.offered);
     EXPECT_EQ(seen.ne, c.offered);
@@ -305,7 +305,9 @@ TEST_F(Update, AnUnsignedOrWronglySignedDownloadIsRefusedAndTheProgramStays) {
     Open([&] {
       modaltest::Click(kWindow, "but1");
       after = Look();
-      if (c.signatureReply.empty()) EXPECT_TRUE(modaltest::SavePng(kWindow, "winupd-refused.png"));
+      if (c.signatureReply.empty()) {
+        EXPECT_TRUE(modaltest::SavePng(kWindow, "winupd-refused.png"));
+      }
     });
     EXPECT_EQ(after.lab1, c.verdict);
     EXPECT_EQ(after.lab2, "Nova verzija nije instalirana.");
