@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "kit/files.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 
@@ -87,15 +88,7 @@ int HTML_APPEND(const std::string& file) {
 bool HTML_MOVE(int handle, const std::string& file) {
   auto it = OpenReports().find(handle);
   if (handle <= 0 || it == OpenReports().end()) return false;
-  std::string content;
-  {
-    kit::File old(CreateFileW(kit::Wide(it->second.file).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    char buf[16384];
-    DWORD got = 0;
-    while (old && ReadFile(old.get(), buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
-  }
+  const std::string content = kit::ReadWholeFile(it->second.file);
   HANDLE h = OpenForWriting(file, CREATE_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD error = 0;

@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cwchar>
 #include <optional>
 
 #include "kit/batch.h"
 #include "kit/clock.h"
 #include "kit/events.h"
 #include "kit/files.h"
-#include "kit/owned.h"
 #include "kit/text.h"
 #include "kit/wait.h"
 #include "run/data_util.h"
@@ -125,9 +123,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   std::string refusal = PackingRefusal(in, v);
   bool written = false;
   if (!refusal.empty()) {
-    data::StampedLine("<font color=\"#CC0000\">" + refusal + " Podaci nisu pakirani.</font>");
-    LogLine(P, refusal + " Podaci nisu pakirani.");
-    v.causes.push_back(refusal + " Podaci nisu pakirani.");
+    Cause(in, v, refusal + " Podaci nisu pakirani.");
   } else if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
              !kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
              !WriteWhole(P + "\\cStart.bat", packing)) {

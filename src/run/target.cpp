@@ -58,11 +58,11 @@ void Fallback(const RunInputs& in, RunValues& v) {
                   "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")<br>" + where);
   MakeFolder(folder);
   v.cTargetDir = folder;
-  v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + kit::Trim(in.nameText)) + ".rar";
+  const std::string name = kit::Trim(in.nameText);
+  v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + name) + ".rar";
   v.lTargetFallback = true;
   v.lRotateOld = true;
   v.cRotateDays = "3";
-  const std::string name = kit::Trim(in.nameText);
   MoveReport(v, settings::DDMMGG(folder + "\\" + name + ".html"), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
   data::StampedLine(where);
 }
