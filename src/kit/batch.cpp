@@ -15,6 +15,16 @@ namespace {
 
 UINT PageOf(BatchHolds holds) { return holds == BatchHolds::Paths ? GetOEMCP() : 852; }
 
+// True for an entry NAME=value whose name is one of the interpreter's dynamic values.
+bool IsShellDynamic(const std::wstring& entry) {
+  const size_t eq = entry.find(L'=', 1);  // the "=C:=C:\..." entries begin with "="
+  if (eq == std::wstring::npos) return false;
+  const std::wstring name = entry.substr(0, eq);
+  for (const char* dynamic : kShellDynamicNames)
+    if (_wcsicmp(name.c_str(), Wide(dynamic).c_str()) == 0) return true;
+  return false;
+}
+
 // This process's environment with the batch's own variables set (and every other variable
 // of `ownPrefix` left out), sorted as Windows keeps an environment block.
 std::wstring EnvironmentBlock(const BatchStart& how) {
@@ -23,8 +33,9 @@ std::wstring EnvironmentBlock(const BatchStart& how) {
   if (wchar_t* env = GetEnvironmentStringsW()) {
     for (wchar_t* e = env; *e; e += std::wcslen(e) + 1) {
       std::wstring entry = e;
-      if (prefix.empty() || _wcsnicmp(entry.c_str(), prefix.c_str(), prefix.size()) != 0)
-        entries.push_back(entry);
+      if (!prefix.empty() && _wcsnicmp(entry.c_str(), prefix.c_str(), prefix.size()) == 0) continue;
+      if (IsShellDynamic(entry)) continue;
+      entries.push_back(entry);
     }
     FreeEnvironmentStringsW(env);
   }

@@ -49,6 +49,13 @@ bool WriteBatch(const std::string& path, const std::vector<std::string>& lines,
 
 enum class BatchWindow { Hidden, Minimised, Normal };
 
+// Names whose %NAME% the command interpreter answers itself, unless the environment holds
+// a variable of that name, which then stands in for it (ERRORLEVEL=0 would hide every
+// exit code). StartBatch leaves them out of a batch's environment; a batch that reads one
+// removes it first, whoever started it.
+inline constexpr const char* kShellDynamicNames[] = {
+    "ERRORLEVEL", "CD", "DATE", "TIME", "RANDOM", "CMDCMDLINE", "CMDEXTVERSION", "HIGHESTNUMANODENUMBER"};
+
 struct BatchVariable {
   std::string name, value;
 };
@@ -56,7 +63,8 @@ struct BatchVariable {
 struct BatchStart {
   std::string folder;  // the working folder; "" keeps this process's
   // Set in the batch's environment. Every variable of this process whose name begins with
-  // `ownPrefix` is left out, so the batch sees only the values given here.
+  // `ownPrefix` is left out, so the batch sees only the values given here, and so is every
+  // variable named like one of the interpreter's dynamic values.
   std::vector<BatchVariable> environment;
   std::string ownPrefix;
   // A console of its own, minimised or shown (the user sees the batch's lines), or none.

@@ -52,9 +52,10 @@ Timeouts GetTimeouts();
 struct DayReport {
   std::string target;
   std::string name;
+  std::string file;  // the report itself, when a run knows where it keeps it
 };
-// The day's report file: trimmed target + "\" + trimmed name + ".html", date patterns
-// expanded.
+// The day's report file: `file` when set, else trimmed target + "\" + trimmed name +
+// ".html", date patterns expanded; "" when no target is set.
 std::string DayReportPath(const DayReport& report);
 
 // The Mail page's boxes, as typed.

@@ -32,6 +32,8 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 std::string DayReportPath(const DayReport& report) {
+  if (!report.file.empty()) return report.file;
+  if (kit::Trim(report.target).empty()) return {};
   return settings::DDMMGG(kit::Trim(report.target) + "\\" + kit::Trim(report.name) + ".html");
 }
 
@@ -48,8 +50,8 @@ bool ISINTERNET(const DayReport& report) {
   if (reporting::HTML_ISOPEN(reporting::HTMARCH)) {
     // The run's own report: it stays open, the run goes on writing and ends it.
     WriteNote(reporting::HTMARCH);
-  } else {
-    std::string file = DayReportPath(report);
+  } else if (std::string file = DayReportPath(report); !file.empty()) {
+    // (No target, no report: nothing is written into a drive's root for it.)
     int handle;
     if (Exists(file)) {
       handle = reporting::HTML_APPEND(file);

@@ -1,9 +1,11 @@
 // The packing and listing batches. No path, name pattern or password is part of their
-// text: the launcher hands them over in the environment of the command interpreter
-// (BCK_RAR the archiver's folder, BCK_ARC the archive, BCK_PW the password) and the batch
-// runs in the program folder, so the work files need no path either. A value expanded
-// inside double quotes is one argument, and the interpreter does not parse it for & | < >
-// ^ or a further batch line. The batch text itself is fixed (its code page: kit/batch.h).
+// text: the archiver job hands them over in the environment of the command interpreter
+// (BCK_RAR the archiver's folder, BCK_ARC the archive, BCK_PW the password, BCK_RUN the
+// run's token) and the batch runs in the program folder, so the work files need no path
+// either. A value expanded inside double quotes is one argument, and the interpreter does
+// not parse it for & | < > ^ or a further batch line. The batch text itself is fixed (its
+// code page: kit/batch.h).
+#include "kit/batch.h"
 #include "run/stages.h"
 
 namespace run {
@@ -12,21 +14,35 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
-// The exact exit code of the command before it, for the run to read back (the rungs only
-// tell a range). The blank before ">" keeps a code's last digit from being read as the
-// number of a stream to redirect ("echo 5>f" would write nothing into f). Echo leaves
+// The batch's own settings, whoever starts it: delayed expansion off (a ! of a path or a
+// password stays a plain character, also when the registry turns it on and the batch is
+// started through hstart.exe), extensions on (%ERRORLEVEL% is the last exit code only
+// then). A variable of the environment named like one of the interpreter's dynamic values
+// would stand in for that value: each is removed, so %ERRORLEVEL% is the job's own code.
+void Prologue(std::string& b) {
+  b += std::string("@echo off") + kEol;
+  b += std::string("setlocal EnableExtensions DisableDelayedExpansion") + kEol;
+  for (const char* name : kit::kShellDynamicNames) b += std::string("set ") + name + "=" + kEol;
+}
+
+// The exact exit code of the command before it and the run's token, for the run to read
+// back (the rungs only tell a range; the token tells a code of this run from one an
+// earlier run left). The blank before ">" keeps a code's last digit from being read as
+// the number of a stream to redirect ("echo 5>f" would write nothing into f). Echo leaves
 // ERRORLEVEL as it was, for the rungs after it (Windows and Wine alike).
-std::string CodeLine(const char* file) { return std::string("echo %ERRORLEVEL% >") + file; }
+std::string CodeLine(const char* file) { return std::string("echo %ERRORLEVEL% %BCK_RUN% >") + file; }
+
+// The end marker, with the token: a marker left by another run does not end this one's wait.
+std::string EndLine(const char* file) { return std::string("echo Kraj %BCK_RUN% >>") + file; }
 
 }  // namespace
 
 std::string PackingBatch(bool withPassword) {
   std::string b;
   auto line = [&](const std::string& text) { b += text + kEol; };
-  line("@echo off");
+  Prologue(b);
   for (const char* f : {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo", "outcode.ooo"})
     line(std::string("del ") + f);
-  line("del \"%BCK_ARC%\"");
   line("cls");
   line("echo Backup podataka ...");
   line(std::string("\"%BCK_RAR%\\winrar.exe\" a ") + (withPassword ? "\"-p%BCK_PW%\" " : "") +
@@ -41,19 +57,19 @@ std::string PackingBatch(bool withPassword) {
     line(" goto kraj");
   }
   line(":kraj");
-  line("echo Kraj >>winrar.end");
+  line(EndLine("winrar.end"));
   return b;
 }
 
 std::string ListingBatch() {
   std::string b;
-  b += std::string("@echo off ") + kEol;
+  Prologue(b);
   b += std::string(" del outlist.ooo") + kEol;
   b += std::string(" del listcode.ooo") + kEol;
   b += std::string(" cls") + kEol;
   b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" >>outlist.ooo") + kEol;
   b += CodeLine("listcode.ooo") + kEol;
-  b += std::string("echo Kraj >>rar.end") + kEol;
+  b += EndLine("rar.end") + kEol;
   return b;
 }
 

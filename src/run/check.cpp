@@ -11,6 +11,7 @@
 #include "run/check_listing.h"
 #include "run/check_system.h"
 #include "run/data_util.h"
+#include "run/earlier.h"
 #include "run/stages.h"
 #include "settings/settings.h"
 
@@ -214,6 +215,7 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
   if (counts.missing > 0) v.result = 2;
   ReportFailure(in, v, HTMARCH);
 
+  SettleEarlier(in, v);
   RotateOldBackups(in, v);
 
   v.mailText += data::SystemLines(v);
@@ -224,6 +226,7 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
   // The report is closed: no number may name it any more (a later note of the mail's
   // connection probe opens the day's report itself).
   HTMARCH = 0;
+  JoinEarlierReport(in, v);
   return CheckEnd::Done;
 }
 

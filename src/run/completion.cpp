@@ -13,6 +13,7 @@
 #include "mail/mail.h"
 #include "run/check.h"
 #include "run/data_util.h"
+#include "run/earlier.h"
 #include "run/lines.h"
 #include "run/stages.h"
 #include "run/zip.h"
@@ -26,9 +27,8 @@ namespace {
 constexpr const char* kCloses = "Ova poruka će se zatvoriti za 10 sekundi";
 constexpr size_t kTrayLimit = 127;
 
-mail::DayReport Day(const RunInputs& in) { return {in.targetText, in.nameText}; }
-
-void ReportMail(const RunInputs& in, RunValues& v) {
+// `zip` is the report's zip the mail carries ("" when none was made).
+void ReportMail(const RunInputs& in, RunValues& v, const std::string& zip) {
   if (!in.sendMail) {
     data::DetailLog(in, v, "Mail se ne salje");
     return;
@@ -46,7 +46,7 @@ void ReportMail(const RunInputs& in, RunValues& v) {
   data::DetailLog(in, v, "Saljem mail sa " + v.cReportZip + " nMode=" + field);
   // After the fallback the error mail has gone already.
   if (v.lTargetFallback) return;
-  bool sent = mail::SALJIMAIL(Day(in), v.cReportZip, false, "", v.result, v.mailText);
+  bool sent = mail::SALJIMAIL(DayOf(in, v), zip, false, "", v.result, v.mailText);
   data::DetailLog(in, v, sent ? "Mail poslan" : "Mail NIJE poslan");
 }
 
@@ -87,7 +87,7 @@ void EndMessages(const RunInputs& in, const RunValues& v) {
     if (v.result == 1) {
       data::DetailLog(in, v, "Backup je ispravan");
       for (const char* f : {"winrar.end", "rar.end", "listfile.ooo", "outerr.ooo", "outlist.ooo"})
-        Remove(in.programFolder + "\\" + f);
+        settings::BRISIFILE(in.programFolder + "\\" + f);
       TimedBox(10, std::string("Backup je ispravno završen.\r\n\r\n") + kCloses, "OK", "INFO");
     } else if (v.result == 3) {
       // The archive went into the fallback folder: the box says where, or why it did not.
@@ -122,9 +122,17 @@ void CompletionFirstHalf(const RunInputs& in, RunValues& v, Progress& progress) 
   // The report's end came after the rotation; a zip that cannot be written is said too, and
   // the mail goes all the same (with the result those make).
   ReportFailure(in, v, v.reportHandle);
+  std::string zip = v.cReportZip;
   unsigned long zipError = 0;
-  if (!ZipFile(v.cReportZip, kit::Trim(v.cReportFile), &zipError)) FileFailure(in, v, v.cReportZip, zipError);
-  ReportMail(in, v);
+  if (KeepDayZip(v) && data::FileExists(zip)) {
+    // The day's zip describes the earlier archive, which holds the name again.
+    LogLine(in.programFolder, "Zip izvještaja " + zip + " se ne mijenja: opisuje prethodnu arhivu.");
+  } else if (!ZipFile(zip, kit::Trim(v.cReportFile), &zipError)) {
+    FileFailure(in, v, zip, zipError);
+    v.mailText += "<br>Mail nema priloga: zip izvještaja " + zip + " nije napravljen.";
+    zip.clear();
+  }
+  ReportMail(in, v, zip);
   PostRunProgram(in, v);
   progress.Pump();
   kit::DoEvents();
@@ -134,7 +142,7 @@ void CompletionSecondHalf(const RunInputs& in, RunValues& v, Progress& progress)
   settings::State().aFileList.clear();
   if (!kit::Trim(in.clientNumber).empty()) {
     data::DetailLog(in, v, "Saljem podatak o backupu u KDX -> klijent " + in.clientNumber);
-    mail::DOWNLOAD(Day(in), false, v.result);
+    mail::DOWNLOAD(DayOf(in, v), false, v.result);
     data::DetailLog(in, v, "podatak poslan");
   }
   progress.Pump();

@@ -36,6 +36,9 @@ struct RunInputs {
   std::string discDevice;             // the chosen item of combo2
   std::string burnDays, runDays;      // DaniSnimi, DaniPokreni, read from Backup.ini
   settings::BackupSettings settings; // the record after the launcher's save
+  // Set by the launcher: where it opened the day's report, and where it set the day's
+  // earlier report aside ("" when it did not; earlier.h).
+  std::string reportFile, reportAside;
 };
 
 // The values the stages of one run set and read.
@@ -57,13 +60,21 @@ struct RunValues {
   // What the archiver job handed over: the exact exit codes that the batches wrote (none
   // when a job wrote none), whether the packing job ran and whether the limit ended it.
   std::optional<int> packCode, listCode;
-  bool packStarted = false, packLimit = false;
+  bool packStarted = false, listStarted = false, packLimit = false;
   // Why this run made no whole archive of the selection, one plain text each; each is a
   // red report line and a backup.log line already. The end box names them.
   std::vector<std::string> causes;
   // The report's handle while it was open, and whether its write failure has been said.
   int reportHandle = 0;
   bool reportFailureSaid = false;
+  // The day's earlier archive of the same name (earlier.h): what became of it, and where
+  // it lies while set aside or kept beside; the earlier report while the launcher keeps it.
+  enum class Earlier { None, Aside, AtName, Deleted, KeptBeside };
+  Earlier earlier = Earlier::None;
+  std::string earlierArchive, earlierReport;
+  // The verdict found the new archive whole; the packing must not run (its cause is said).
+  bool archiveWhole = false;
+  bool packBlocked = false;
   // The Windows version record taken at the start of the run (mail's system lines); the
   // check takes the current one when these are empty.
   std::string osName, osServicePack, osBuild;

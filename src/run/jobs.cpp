@@ -17,6 +17,7 @@
 #include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
+#include "settings/helpers.h"
 
 namespace run {
 
@@ -48,17 +49,23 @@ kit::BatchProcess StartJob(const std::string& programFolder, const std::string& 
   return kit::StartBatch(programFolder + "\\" + batch, how);
 }
 
+// True when the job's end marker is there and this run's job wrote it.
+bool MarkerOfThisRun(const std::string& marker, const std::string& token) {
+  return data::FileExists(marker) &&
+         kit::ReadWholeFile(marker).find("Kraj " + token) != std::string::npos;
+}
+
 enum class JobEnd { Marker, Limit, Gone, Quit };
 
 // Waits for a job's end marker until `deadline` (elapsed ms), showing `text` and the
 // dots once a second. A batch that has ended without its marker will never write it.
-JobEnd WaitForMarker(const std::string& marker, const kit::BatchProcess& job, int64_t deadline,
-                     const std::string& text, int& dots, Progress& progress) {
+JobEnd WaitForMarker(const std::string& marker, const std::string& token, const kit::BatchProcess& job,
+                     int64_t deadline, const std::string& text, int& dots, Progress& progress) {
   bool gone = false;
   auto done = [&] {
-    if (data::FileExists(marker)) return true;
+    if (MarkerOfThisRun(marker, token)) return true;
     if (job.Ended()) {
-      gone = !data::FileExists(marker);
+      gone = !MarkerOfThisRun(marker, token);
       return true;
     }
     progress.Label(2, text + std::string(dots, '.'));
@@ -80,19 +87,65 @@ std::string RarFolder(const RunInputs& in) {
   return rarPath;
 }
 
-// The exit code a batch wrote into its code file; none when it wrote none.
-// The interpreter writes a code of 0xFFFFFFFF as -1; one above INT32_MAX is taken the same way.
-std::optional<int> ReadCode(const std::string& file) {
+// The exit code a batch of this run wrote into its code file ("<code> <token>"); none when
+// it wrote none, or when the line carries another run's token. The interpreter writes a
+// code of 0xFFFFFFFF as -1; one above INT32_MAX is taken the same way.
+std::optional<int> ReadCode(const std::string& file, const std::string& token) {
   const std::string text = kit::ReadWholeFile(file);
   char* end = nullptr;
   long long code = std::strtoll(text.c_str(), &end, 10);
   if (end == text.c_str() || code < INT32_MIN || code > UINT32_MAX) return std::nullopt;
-  for (; *end; ++end)
-    if (*end != ' ' && *end != '\r' && *end != '\n') return std::nullopt;
+  std::string rest(end);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+  if (rest != " " + token) return std::nullopt;
   return static_cast<int>(code > INT32_MAX ? code - 4294967296LL : code);
 }
 
+// A value no earlier run and no other program had: the process, the moment and the
+// performance counter together.
+std::string RunToken() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lX%llX%llX", GetCurrentProcessId(),
+                static_cast<unsigned long long>(GetTickCount64()),
+                static_cast<unsigned long long>(counter.QuadPart));
+  return buf;
+}
+
+// Removes a work file a job writes before that job starts. One that stays (held open by
+// another program, read-only) is said in backup.log; false then.
+bool ClearWorkFile(const RunInputs& in, const std::string& name) {
+  const std::string path = in.programFolder + "\\" + name;
+  if (settings::BRISIFILE(path)) return true;
+  LogLine(in.programFolder, "Radna datoteka " + path + " se ne može obrisati (greška " +
+                                std::to_string(GetLastError()) + "); njen sadržaj se ne uzima.");
+  return false;
+}
+
 }  // namespace
+
+void EndLeftoverJobs(const RunInputs& in, Progress& progress) {
+  const std::string& P = in.programFolder;
+  const int64_t waitStart = kit::ElapsedMs();
+  bool found = false;
+  while (IMALIRAR(P)) {
+    found = true;
+    if (kit::ElapsedMs() - waitStart >= kRunningArchiverLimitMs) {
+      data::StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+      LogLine(P, "Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+      return;
+    }
+    progress.Label(3, "Winrar već ima u procesima ...");
+    KillArchiver(P, "winrar.exe");
+    KillArchiver(P, "rar.exe");
+    progress.Pump();
+    if (!kit::WaitFor(1000, 250)) return;
+  }
+  // The batch of an ended job goes on to its last lines (codes, marker) at once; those carry
+  // that run's token and speak for nothing of this run, but they are left to finish first.
+  if (found) kit::WaitFor(500, 100);
+}
 
 std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
   const std::string rarPath = RarFolder(in);
@@ -112,8 +165,13 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   const std::string& P = in.programFolder;
   LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
   for (const char* f : {"outerr.ooo", "outlog.ooo", "outlist.ooo"}) WriteWhole(P + "\\" + f, "");
-  // A code file left by an earlier run must not speak for this one.
-  for (const char* f : {"outcode.ooo", "listcode.ooo"}) Remove(P + "\\" + f);
+  // A code file or marker left by an earlier run must not speak for this one: each is
+  // removed, and one that stays gives no code (the token tells a rewritten one apart).
+  const bool packCodeClear = ClearWorkFile(in, "outcode.ooo");
+  const bool listCodeClear = ClearWorkFile(in, "listcode.ooo");
+  for (const char* marker : {"winrar.end", "rar.end"})
+    if (data::FileExists(P + "\\" + marker) && ClearWorkFile(in, marker))
+      data::DetailLog(in, v, "Datoteka " + P + "\\" + marker + " obrisana.");
 
   const std::string rarPath = RarFolder(in);
   const bool withPassword = in.settings.PakirajSifra == "D";
@@ -125,81 +183,78 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   if (!refusal.empty()) {
     Cause(in, v, refusal + " Podaci nisu pakirani.");
   } else if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
-             !kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
              !WriteWhole(P + "\\cStart.bat", packing)) {
-    data::StampedLine("Nemogu napraviti cStart.bat u " + P);
-    v.causes.push_back("Nemogu napraviti cStart.bat u " + P);
+    Cause(in, v, "Nemogu napraviti cStart.bat u " + P + ". Podaci nisu pakirani.");
+  } else if (!kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
+             !WriteWhole(P + "\\cStart1.bat", listing)) {
+    // An archive that cannot be listed cannot be called whole: nothing is packed.
+    Cause(in, v, "Nemogu napraviti cStart1.bat u " + P + ". Podaci nisu pakirani.");
   } else {
-    WriteWhole(P + "\\cStart1.bat", listing);
     data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
     written = true;
   }
 
   if (written) {
-    const int64_t waitStart = kit::ElapsedMs();
-    while (IMALIRAR(P)) {
-      if (kit::ElapsedMs() - waitStart >= kRunningArchiverLimitMs) {
-        data::StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
-        LogLine(P, "Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
-        break;
-      }
-      progress.Label(3, "Winrar već ima u procesima ...");
-      KillArchiver(P, "winrar.exe");
-      progress.Pump();
-      if (!kit::WaitFor(1000, 250)) break;
-    }
-
-    const std::vector<kit::BatchVariable> listVars = {{"BCK_RAR", rarPath}, {"BCK_ARC", v.cArchiveFile}};
+    const std::string token = RunToken();
+    const std::vector<kit::BatchVariable> listVars = {
+        {"BCK_RAR", rarPath}, {"BCK_ARC", v.cArchiveFile}, {"BCK_RUN", token}};
     std::vector<kit::BatchVariable> packVars = listVars;
     if (withPassword) packVars.push_back({"BCK_PW", in.settings.SifraArhive});
 
     const int64_t cPackStart = kit::ElapsedMs();
     const int64_t deadline = cPackStart + kJobLimitMs;
     kit::DoEvents();
-    for (const char* marker : {"winrar.end", "rar.end"}) {
-      std::string path = P + "\\" + marker;
-      if (data::FileExists(path) && Remove(path)) data::DetailLog(in, v, "Datoteka " + path + " obrisana.");
-    }
     data::DetailLog(in, v, "Pokrecem cStart.bat");
     kit::BatchProcess pack = StartJob(P, "cStart.bat", packVars, true);
     v.packStarted = pack.started();
-    if (!pack.started()) LogLine(P, "cStart.bat nije pokrenut (greška " + std::to_string(pack.error()) + ")");
-    data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
-    progress.Bold(2, true);
-
     int dots = 1;
-    JobEnd end = WaitForMarker(P + "\\winrar.end", pack, deadline, "Pakiranje podataka ", dots, progress);
-    if (end == JobEnd::Limit) {
-      KillArchiver(P, "winrar.exe");
-      data::DetailLog(in, v, "Winrar je radio više od 2 sata. (Ugašen)");
-      packLimit = true;
-    } else if (end == JobEnd::Marker) {
-      data::DetailLog(in, v, "Winrar je zavrsio jer se pojavila datoteka " + P + "\\winrar.end");
-    } else if (end == JobEnd::Gone) {
-      data::DetailLog(in, v, "cStart.bat je završio bez datoteke " + P + "\\winrar.end");
-    }
+    if (!pack.started()) {
+      // Nothing can ever write the end marker: no wait.
+      Cause(in, v, "Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška " +
+                       std::to_string(pack.error()) + ").");
+    } else {
+      data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
+      progress.Bold(2, true);
+      JobEnd end = WaitForMarker(P + "\\winrar.end", token, pack, deadline, "Pakiranje podataka ", dots, progress);
+      if (end == JobEnd::Limit) {
+        KillArchiver(P, "winrar.exe");
+        data::DetailLog(in, v, "Winrar je radio više od 2 sata. (Ugašen)");
+        packLimit = true;
+      } else if (end == JobEnd::Marker) {
+        data::DetailLog(in, v, "Winrar je zavrsio jer se pojavila datoteka " + P + "\\winrar.end");
+      } else if (end == JobEnd::Gone) {
+        data::DetailLog(in, v, "cStart.bat je završio bez datoteke " + P + "\\winrar.end");
+      }
 
-    kit::DoEvents();
-    kit::DoEvents();
-    data::DetailLog(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
-    kit::BatchProcess list = StartJob(P, "cStart1.bat", listVars, false);
-    data::DetailLog(in, v, P + "\\cStart1.bat uspjesno pokrenut");
-    data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
-    const int64_t listDeadline = packLimit ? std::max(deadline, kit::ElapsedMs() + kListingGraceMs) : deadline;
-    end = WaitForMarker(P + "\\rar.end", list, listDeadline, "Pregled podataka ", dots, progress);
-    if (end == JobEnd::Limit) {
-      KillArchiver(P, "rar.exe");
-      data::DetailLog(in, v, "RAR je radio više od 2 sata. (Ugašen)");
-    } else if (end == JobEnd::Marker) {
-      data::DetailLog(in, v, "RAR je zavrsio jer se pojavila datoteka " + P + "\\rar.end");
-    } else if (end == JobEnd::Gone) {
-      data::DetailLog(in, v, "cStart1.bat je završio bez datoteke " + P + "\\rar.end");
+      kit::DoEvents();
+      kit::DoEvents();
+      data::DetailLog(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
+      kit::BatchProcess list = StartJob(P, "cStart1.bat", listVars, false);
+      v.listStarted = list.started();
+      if (!list.started()) {
+        Cause(in, v, "Arhiva nije provjerena: cStart1.bat se ne može pokrenuti (greška " +
+                         std::to_string(list.error()) + ").");
+      } else {
+        data::DetailLog(in, v, P + "\\cStart1.bat uspjesno pokrenut");
+        data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
+        const int64_t listDeadline =
+            packLimit ? std::max(deadline, kit::ElapsedMs() + kListingGraceMs) : deadline;
+        end = WaitForMarker(P + "\\rar.end", token, list, listDeadline, "Pregled podataka ", dots, progress);
+        if (end == JobEnd::Limit) {
+          KillArchiver(P, "rar.exe");
+          data::DetailLog(in, v, "RAR je radio više od 2 sata. (Ugašen)");
+        } else if (end == JobEnd::Marker) {
+          data::DetailLog(in, v, "RAR je zavrsio jer se pojavila datoteka " + P + "\\rar.end");
+        } else if (end == JobEnd::Gone) {
+          data::DetailLog(in, v, "cStart1.bat je završio bez datoteke " + P + "\\rar.end");
+        }
+      }
     }
 
     if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(
         kit::FromBatchPage(kit::ReadWholeFile(P + "\\outerr.ooo"), kit::BatchHolds::FixedText));
-    v.packCode = ReadCode(P + "\\outcode.ooo");
-    v.listCode = ReadCode(P + "\\listcode.ooo");
+    if (packCodeClear) v.packCode = ReadCode(P + "\\outcode.ooo", token);
+    if (listCodeClear) v.listCode = ReadCode(P + "\\listcode.ooo", token);
   }
   v.packLimit = packLimit;
 
@@ -213,7 +268,6 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   if (withPassword) data::StampedLine("Podaci se pakiraju sa šifrom.");
   progress.Label(4, "Zapisujem log ...");
   data::StampedLine("Zapis loga...");
-  if (withPassword) Remove(P + "\\cStart.bat");
 }
 
 }  // namespace run

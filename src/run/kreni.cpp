@@ -7,6 +7,7 @@
 #include "kit/text.h"
 #include "reporting/reporting.h"
 #include "run/data_util.h"
+#include "run/earlier.h"
 #include "run/lines.h"
 #include "run/runlock.h"
 #include "run/stages.h"
@@ -37,9 +38,7 @@ class ActiveScope {
 // names a report that is no longer open.
 class ReportScope {
  public:
-  explicit ReportScope(const std::string& file) : handle_(OpenDayReport(file)) {
-    reporting::HTMARCH = handle_;
-  }
+  explicit ReportScope(int handle) : handle_(handle) { reporting::HTMARCH = handle_; }
   // The run may have opened the report anew beside a fallback archive.
   ~ReportScope() {
     for (int handle : {handle_, reporting::HTMARCH})
@@ -53,12 +52,40 @@ class ReportScope {
   int handle_ = -1;
 };
 
+// The day's report of the run: in the target, beside the archive of the same name; in
+// backup.tmp when no target is set (no file may land in a drive's root because a text was
+// empty) or when the target cannot be written, so that the report of a run that falls
+// back holds its lines from the first. The earlier report of the day is set aside while
+// the archive it describes exists.
+int OpenLaunchReport(RunInputs& in) {
+  const std::string target = settings::DDMMGG(kit::Trim(in.targetText));
+  const std::string name = kit::Trim(in.nameText);
+  std::string file = settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name + ".html");
+  int handle = -1;
+  if (!target.empty()) {
+    // A target such as C:\Backup\GGGG, or a name such as GGGG\Backup_DDMMGG, gets its year
+    // folder on the first run of a year, so the day's report has its place.
+    if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
+    if (SetReportAside(file, settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name) + ".rar"))
+      in.reportAside = ReportAside(file);
+    handle = OpenDayReport(file);
+    if (handle > 0 || CanWriteFolder(target)) {
+      in.reportFile = file;
+      return handle;
+    }
+  }
+  file = FallbackReport(in);
+  if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
+  in.reportFile = file;
+  return OpenDayReport(file);
+}
+
 }  // namespace
 
 int OpenDayReport(const std::string& file) {
   DeleteFileW(kit::Wide(file).c_str());
   if (data::FileExists(file)) return reporting::HTML_APPEND(file);
-  int handle = reporting::HTML_INI(file, "KDX Backup log file <br>");
+  int handle = reporting::HTML_INI(file, kReportTitle);
   if (handle > 0) reporting::HTML_LINE(handle);
   return handle;
 }
@@ -97,10 +124,7 @@ void KRENI(const std::string& cMode) {
 
   Hooks().GETPARAM(true);
   RunInputs in = ReadInputs(cMode);
-  // A target such as C:\Backup\GGGG gets its year folder on the first run of a year, so
-  // the day's report has its place.
-  kit::MakeFolderChain(settings::DDMMGG(kit::Trim(in.targetText)));
-  ReportScope report(settings::DDMMGG(kit::Trim(in.targetText) + "\\" + kit::Trim(in.nameText) + ".html"));
+  ReportScope report(OpenLaunchReport(in));
 
   const bool archiveMode = in.settings.Kopiranje == "N";
   auto onInit = [&in, archiveMode] {

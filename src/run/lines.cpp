@@ -25,9 +25,4 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return kit::WriteWholeFile(path, text + '\x1A');
 }
 
-bool Remove(const std::string& path) {
-  DeleteFileW(kit::Wide(path).c_str());
-  return GetFileAttributesW(kit::Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES;
-}
-
 }  // namespace run

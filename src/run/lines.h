@@ -1,5 +1,5 @@
 // Plain report lines, lines of backup.log, timed boxes and the whole-file writer of the
-// work and batch files. Internal to src/run.
+// work and batch files (settings::BRISIFILE deletes them). Internal to src/run.
 #pragma once
 #include <string>
 
@@ -18,7 +18,5 @@ int TimedBox(double seconds, const std::string& text, const std::string& title =
 
 // Whole-file writes of the run's work and batch files: the text, then one 0x1A byte.
 bool WriteWhole(const std::string& path, const std::string& text);
-// True when no file of that name is left.
-bool Remove(const std::string& path);
 
 }  // namespace run

@@ -11,8 +11,10 @@
 #include "kit/text.h"
 #include "kit/wait.h"
 #include "kit/window.h"
+#include "reporting/reporting.h"
 #include "run/check.h"
 #include "run/data_util.h"
+#include "run/earlier.h"
 #include "run/lines.h"
 #include "run/scan.h"
 #include "run/stages.h"
@@ -38,7 +40,16 @@ std::string ClockMinute() {
   return buf;
 }
 
-void SkippedDay(const RunInputs& in, const RunValues& v) {
+// A run that stops before its end: the earlier archive of the day and its report get their
+// places back, with this run's lines after the earlier report.
+void RestoreEarlier(const RunInputs& in, RunValues& v) {
+  PutEarlierBack(in, v);
+  if (reporting::HTML_ISOPEN(reporting::HTMARCH)) reporting::HTML_CLOSE(reporting::HTMARCH);
+  JoinEarlierReport(in, v);
+}
+
+void SkippedDay(const RunInputs& in, RunValues& v) {
+  RestoreEarlier(in, v);
   ReleaseWin2();
   kit::SetCaption("Win1", "button1", "Pričekajte...");
   data::DetailLog(in, v, "Backup se ne radi. Dan:" + settings::VRATIDANE(TodayDigit()) +
@@ -54,7 +65,8 @@ RunValues DeriveValues(const RunInputs& in) {
   const std::string name = kit::Trim(in.nameText);
   v.cTargetDir = settings::DDMMGG(kit::Trim(in.targetText));
   v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + name) + ".rar";
-  v.cReportFile = settings::DDMMGG(v.cTargetDir + "\\" + name + ".html");
+  v.cReportFile = in.reportFile.empty() ? settings::DDMMGG(v.cTargetDir + "\\" + name + ".html") : in.reportFile;
+  v.earlierReport = in.reportAside;
   v.cReportZip = settings::DDMMGG(kit::Trim(v.cTargetDir) + "\\Log_DDMMGG.zip");
   v.cIsoFile = settings::DDMMGG(v.cTargetDir + "\\" + name + ".iso");
   v.lRotateOld = in.rotate;
@@ -84,6 +96,7 @@ void RADI(const RunInputs& in, Progress& progress) {
     v.cTrayText = "Backup:" + stamp + "\r\n";
   }
 
+  EndLeftoverJobs(in, progress);
   ScanStage(in, v, progress);
   if (!TargetStage(in, v, progress)) return EarlyEnd(in, v, "WinRAR ne postoji; backup je prekinut.");
   ArchiverStage(in, v, progress);
@@ -98,8 +111,9 @@ void RADI(const RunInputs& in, Progress& progress) {
 }
 
 void EarlyEnd(const RunInputs& in, RunValues& v, const std::string& why) {
-  ReleaseWin2();
   LogLine(in.programFolder, why);
+  RestoreEarlier(in, v);
+  ReleaseWin2();
   settings::State().aFileList.clear();
   // A START program has nobody to end it; any other run re-arms the scheduler, so one bad
   // night does not stop the backups after it.
@@ -107,7 +121,6 @@ void EarlyEnd(const RunInputs& in, RunValues& v, const std::string& why) {
     kit::Release("Win1");
     return;
   }
-  (void)v;
   WaitOutAndRearm(in);
 }
 

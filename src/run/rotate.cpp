@@ -10,6 +10,7 @@
 #include "reporting/reporting.h"
 #include "run/check.h"
 #include "run/data_util.h"
+#include "settings/helpers.h"
 
 namespace run {
 
@@ -54,7 +55,15 @@ long long AgeLimit(const std::string& text) {
   return negative ? -days : days;
 }
 
-void Remove(const std::string& path) { DeleteFileW(data::WidePath(path).c_str()); }
+bool Same(const std::string& a, const std::string& b) { return kit::Upper(a) == kit::Upper(b); }
+
+// The run's own archive, report, zip and image: never taken for an old backup, whatever
+// the target's file times say (a file server whose clock lags this computer's).
+bool OwnFile(const RunValues& v, const std::string& path) {
+  for (const std::string* own : {&v.cArchiveFile, &v.cReportFile, &v.cReportZip, &v.cIsoFile})
+    if (Same(path, kit::Trim(*own))) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -85,10 +94,12 @@ void RotateOldBackups(const RunInputs& in, RunValues& v) {
   for (const Archive& a : archives) {
     if (data::DaysBetween(today, a.written) <= limit) continue;
     const std::string name = kit::Trim(a.name);
-    Remove(v.cTargetDir + "\\" + name);
+    if (OwnFile(v, v.cTargetDir + "\\" + name)) continue;
+    settings::BRISIFILE(v.cTargetDir + "\\" + name);
     size_t dot = name.rfind('.');
     const std::string base = v.cTargetDir + "\\" + name.substr(0, dot);
-    for (const char* ext : {".zip", ".html", ".iso"}) Remove(base + ext);
+    for (const char* ext : {".zip", ".html", ".iso"})
+      if (!OwnFile(v, base + ext)) settings::BRISIFILE(base + ext);
     const std::string line = "<br> >> Brišem stari backup: " + v.cTargetDir + "\\" + name;
     reporting::HTML_LINETEXT(HTMARCH, line);
     v.mailText += line;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/mail.h"
 #include "run/context.h"
 #include "run/run.h"
 
@@ -26,8 +27,12 @@ void RADIKOP(const RunInputs& in, Progress& progress);
 // fallback, the archive of the same name. False when the archiver is missing.
 bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress);
 
-// The archiver job: work files, both batches, the running-archiver wait, the packing and
-// listing waits under one limit, the closing lines.
+// Before a run writes any work file: an archiver of the program folder left running (its
+// program was ended while it packed) is ended and waited for, within a limit.
+void EndLeftoverJobs(const RunInputs& in, Progress& progress);
+
+// The archiver job: work files, both batches, the packing and listing waits under one
+// limit, the closing lines.
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress);
 // Why the packing cannot be given this run's values ("" when it can). Asked before anything
 // of the target is deleted, and again by the archiver job.
@@ -44,6 +49,15 @@ void Cause(const RunInputs& in, RunValues& v, const std::string& text);
 // The day's report `file` opened as the launcher opens it: replaced, or appended to when it
 // cannot be deleted; the handle (not positive when neither works).
 int OpenDayReport(const std::string& file);
+inline constexpr const char* kReportTitle = "KDX Backup log file <br>";
+
+// The folder a run falls back to (backup.tmp in the program folder) and its day's report.
+std::string FallbackFolder(const RunInputs& in);
+std::string FallbackReport(const RunInputs& in);
+// True when a file can be made in `folder`.
+bool CanWriteFolder(const std::string& folder);
+// The day's report as the mail's probe notes a failure in it: where the run keeps it.
+mail::DayReport DayOf(const RunInputs& in, const RunValues& v);
 
 // The report's note on CD/DVD or image writing (with the device's readiness) and the disc
 // and image stage between the two halves of the completion (src/media does the writing).

@@ -10,6 +10,7 @@
 #include "media/media.h"
 #include "reporting/reporting.h"
 #include "run/data_util.h"
+#include "run/earlier.h"
 #include "run/lines.h"
 #include "run/stages.h"
 #include "settings/helpers.h"
@@ -18,24 +19,22 @@ namespace run {
 
 namespace {
 
-void MakeFolder(const std::string& path) { CreateDirectoryW(kit::Wide(path).c_str(), nullptr); }
+bool SamePath(const std::string& a, const std::string& b) { return kit::Upper(a) == kit::Upper(b); }
 
-bool CanWrite(const std::string& folder) {
-  std::string probe = folder + "\\zapisproba.txt";
-  kit::File f(CreateFileW(kit::Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) return false;
-  f.Reset();
-  DeleteFileW(kit::Wide(probe).c_str());
-  return true;
+void MakeParent(const std::string& file) {
+  if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
 }
 
 // The run's report goes with the archive: what it holds so far is moved into `file` (a
 // report that could not be opened in the target starts there afresh), and the zip follows.
-void MoveReport(RunValues& v, const std::string& file, const std::string& zip) {
+void MoveReport(const RunInputs& in, RunValues& v, const std::string& file, const std::string& zip) {
   using reporting::HTMARCH;
+  MakeParent(file);
   if (reporting::HTML_ISOPEN(HTMARCH)) {
-    if (!reporting::HTML_MOVE(HTMARCH, file)) return;
+    if (!SamePath(v.cReportFile, file) && !reporting::HTML_MOVE(HTMARCH, file)) {
+      LogLine(in.programFolder, "Izvještaj " + v.cReportFile + " se ne može premjestiti u " + file + ".");
+      return;
+    }
   } else {
     int handle = OpenDayReport(file);
     if (handle <= 0) return;
@@ -45,29 +44,61 @@ void MoveReport(RunValues& v, const std::string& file, const std::string& zip) {
   v.cReportZip = zip;
 }
 
-void Fallback(const RunInputs& in, RunValues& v) {
-  const std::string text = "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!";
-  const std::string folder = in.programFolder + "\\backup.tmp";
+// The target is not there, cannot be written or is not set: the archive, the report and
+// its zip go to backup.tmp, the result is 3 and the failure is mailed at once.
+void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
+  const std::string text = targetSet
+                               ? "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!"
+                               : std::string("Backup nije napravljen jer odredište nije upisano!");
+  const std::string folder = FallbackFolder(in);
   const std::string where = "Arhiva se sprema u direktorij " + folder + ".";
   v.result = 3;
   TimedBox(10, text);
-  data::StampedLine(text);
-  data::DetailLog(in, v, text);
+  if (targetSet) {
+    data::StampedLine("<font color=\"#CC0000\">" + text + "</font>");
+    data::DetailLog(in, v, text);
+  } else {
+    Cause(in, v, text);
+  }
   // Mailed at once, whatever the mail switches say: this is the night's one alarm.
-  mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3,
-                  "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")<br>" + where);
-  MakeFolder(folder);
+  mail::SALJIMAIL(DayOf(in, v), "", false, "", 3,
+                  (targetSet ? "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")<br>"
+                             : std::string("<br>Odredište nije upisano.<br>")) + where);
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   v.cTargetDir = folder;
   const std::string name = kit::Trim(in.nameText);
   v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + name) + ".rar";
+  MakeParent(v.cArchiveFile);
   v.lTargetFallback = true;
   v.lRotateOld = true;
   v.cRotateDays = "3";
-  MoveReport(v, settings::DDMMGG(folder + "\\" + name + ".html"), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
+  MoveReport(in, v, FallbackReport(in), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
+  // The target's earlier report describes the target's archive: it stays there.
+  RestoreReportAside(v);
   data::StampedLine(where);
 }
 
 }  // namespace
+
+std::string FallbackFolder(const RunInputs& in) { return in.programFolder + "\\backup.tmp"; }
+
+std::string FallbackReport(const RunInputs& in) {
+  return settings::DDMMGG(FallbackFolder(in) + "\\" + kit::Trim(in.nameText) + ".html");
+}
+
+bool CanWriteFolder(const std::string& folder) {
+  std::string probe = folder + "\\zapisproba.txt";
+  kit::File f(CreateFileW(kit::Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return false;
+  f.Reset();
+  DeleteFileW(kit::Wide(probe).c_str());
+  return true;
+}
+
+mail::DayReport DayOf(const RunInputs& in, const RunValues& v) {
+  return {in.targetText, in.nameText, v.cReportFile};
+}
 
 bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
   progress.Bar(0);
@@ -95,16 +126,24 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
     }
   }
 
-  if (size_t at = v.cArchiveFile.find_last_of('\\'); at != std::string::npos)
-    kit::MakeFolderChain(v.cArchiveFile.substr(0, at));
-  if (!CanWrite(v.cTargetDir)) Fallback(in, v);
-
-  // A packing that will be refused must not cost the day's archive made earlier.
-  if (!PackingRefusal(in, v).empty()) return true;
-  if (data::FileExists(v.cArchiveFile)) {
-    ReportLine("<p class=\"updated\">Datoteka " + v.cArchiveFile + " već postoji");
-    if (Remove(v.cArchiveFile)) ReportLine("Datoteka " + v.cArchiveFile + " je pobrisana. </p>");
+  // An empty target is no target: nothing is written into a drive's root for it.
+  if (kit::Trim(v.cTargetDir).empty()) {
+    Fallback(in, v, false);
+  } else {
+    MakeParent(v.cArchiveFile);
+    if (!CanWriteFolder(v.cTargetDir)) Fallback(in, v, true);
   }
+
+  // A packing that will be refused must not cost the day's archive made earlier: it keeps
+  // its name and its report.
+  if (!PackingRefusal(in, v).empty()) {
+    if (data::FileExists(v.cArchiveFile))
+      v.earlier = RunValues::Earlier::AtName;
+    else
+      NoEarlierArchive(v);
+    return true;
+  }
+  SetEarlierAside(in, v);
   return true;
 }
 

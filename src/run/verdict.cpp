@@ -19,6 +19,7 @@ void Cause(const RunInputs& in, RunValues& v, const std::string& text) {
 }
 
 void ArchiveVerdict(const RunInputs& in, RunValues& v) {
+  const size_t before = v.causes.size();
   // A packing that was refused or never written has its cause already.
   if (v.packStarted) {
     if (v.packLimit)
@@ -35,7 +36,7 @@ void ArchiveVerdict(const RunInputs& in, RunValues& v) {
     Cause(in, v, "Arhiva nije napravljena.");
   } else if (size == 0) {
     Cause(in, v, "Arhiva je prazna.");
-  } else if (v.packStarted) {
+  } else if (v.listStarted) {
     // The lister prints the names it could read before it stops at a damage; only its
     // exit code tells that the archive behind them is whole.
     if (!v.listCode)
@@ -43,6 +44,7 @@ void ArchiveVerdict(const RunInputs& in, RunValues& v) {
     else if (*v.listCode != 0)
       Cause(in, v, "Arhiva je oštećena: lister je završio s kodom " + std::to_string(*v.listCode) + ".");
   }
+  v.archiveWhole = v.packStarted && v.listStarted && v.causes.size() == before;
   if (!v.causes.empty() && v.result != 3) v.result = 2;
 }
 

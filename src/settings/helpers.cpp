@@ -125,8 +125,13 @@ std::string VRATIDANE(std::string_view days) {
 
 bool BRISIFILE(const std::string& path) {
   std::wstring w = kit::Wide(path);
+  if (DeleteFileW(w.c_str())) return true;
+  // A file that was not there is gone as well; one that stays keeps the delete's error
+  // as the last error, for the caller to tell.
+  const DWORD error = GetLastError();
   if (GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-  return DeleteFileW(w.c_str()) != 0;
+  SetLastError(error);
+  return false;
 }
 
 }  // namespace settings

@@ -21,7 +21,8 @@
 //            32-bit number; -1 ends as a process that was killed does). The archive is
 //            still written in full, so a test picks the failure text and the listing
 //            independently (combine with skip= for files missing from the archive).
-//   hang=1   wait forever before doing anything, for the caller's watchdog to end.
+//   hang=1   wait forever before packing, for the caller's watchdog to end, holding each
+//            list file open as a packer reading it does (nobody may write or delete it).
 //   skip=TEXT  leave out every listed file whose path holds TEXT (any case), without an
 //            error or a log line.
 //   cut=N    cut the finished archive N bytes short, as a packer killed while it writes
@@ -42,11 +43,14 @@ using namespace archiver;
 
 int main() {
   StandinControls controls = LoadStandinControls(L"winrar");
-  while (controls.hang) Sleep(INFINITE);
-
   PackRequest request;
   std::wstring error;
   bool ok = ParsePackArgs(CommandLineArgs(), &request, &error);
+  if (controls.hang) {
+    for (const std::wstring& list : request.listFiles)
+      CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    Sleep(INFINITE);
+  }
   ErrorLog log;
   if (request.logFile) log.SetFile(*request.logFile);
   log.SetQuiet(request.quiet);

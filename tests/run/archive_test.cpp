@@ -266,7 +266,6 @@ TEST(ArchiveRun, CharactersOfPathsAndPasswordNeverBecomeCommands) {
   std::string report = e2e::Text(target + "\\Back up & ^ !_" + e2e::kDate + ".html");
   EXPECT_TRUE(Has(report, "Podaci se pakiraju sa šifrom."));
   EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0)."));
-  EXPECT_FALSE(testsupport::FileExists(p / "cStart.bat"));
   EXPECT_FALSE(testsupport::FileExists(p / "pwned.txt"));
   // Nothing the run leaves holds the password in clear, Backup.ini (protected) included.
   for (const std::string& folder : {p.path(), target}) {
@@ -333,17 +332,28 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   ASSERT_TRUE(smtp.Started() && http.Started());
   smtp.Configure("user=backup\npassword=tajna\n");
   const std::string kept = " >> Stari backup nije obrisan jer zadnji backup nije kompletan.";
-  enum class Made { Whole, Truncated, None, TodaysKept };
+  // What the target holds afterwards under the archive's name. EarlierKept: the day's earlier
+  // archive, byte for byte, its report first in the day's report and the day's zip as they
+  // were; BothKept: this run's whole archive, and the earlier one with its report and zip
+  // beside it under its kept name.
+  enum class Made { Whole, Truncated, None, TodaysKept, EarlierKept, BothKept };
+  // A fault of the program folder: code files of an earlier run that another program holds
+  // open, an hstart.exe that is no program, a folder where the listing batch goes.
+  enum class Fault { None, HeldCodeFiles, BadHstart, ListingBatchFolder };
   struct Case {
     const char* name;
     std::string standin;
     Keys keys;  // MISSING: a folder that does not exist
-    std::vector<std::string> says;  // report lines; REPORT: the report's path
+    std::vector<std::string> says;  // report lines; REPORT: the report's path, PROG the program folder
     std::string logs;               // a backup.log field
     Made archive;
     bool holdReport = false;
     char notice = 'P';
+    std::map<std::string, std::string> env = {};
+    Fault fault = Fault::None;
+    std::string mails = "";  // what the mail says ("": the backup.log field)
   };
+  const std::string putBack = "Nova arhiva nije ispravna: prethodna arhiva je vraćena pod naziv ARCHIVE.";
   const std::vector<Case> cases = {
       {"archiver error", "[winrar]\r\nexit=5\r\n", {},
        {"Winrar:Greška u zapisivanju", "Arhiver je završio s greškom (kod 5).", kept},
@@ -367,6 +377,28 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        Made::TodaysKept},
       {"report that cannot be written", "", {}, {}, "Izvještaj REPORT se ne može zapisati (greška 32).",
        Made::Whole, true},
+      {"second run of the day with the source folder missing", "", {{"Dir1", "MISSING"}},
+       {"Direktorij MISSING ne postoji.", "Arhiva nije napravljena.", putBack, kept}, putBack, Made::EarlierKept},
+      {"undated name with the source folder missing", "", {{"Dir1", "MISSING"}, {"Nazivbck", "Backup"}},
+       {"Direktorij MISSING ne postoji.", putBack, kept}, putBack, Made::EarlierKept},
+      {"second run of the day with a whole archive of an incomplete backup", "", {{"Dir2", "MISSING"}},
+       {"Direktorij MISSING ne postoji.", "Backup nije kompletan: prethodna arhiva je sačuvana kao KEPT.", kept},
+       "Backup nije kompletan: prethodna arhiva je sačuvana kao KEPT.", Made::BothKept},
+      {"ERRORLEVEL set in the environment", "[winrar]\r\nexit=5\r\n", {},
+       {"Arhiver je završio s greškom (kod 5).", kept}, "Arhiver je završio s greškom (kod 5).", Made::Whole,
+       false, 'P', {{"ERRORLEVEL", "0"}}},
+      {"code files of an earlier run held open", "[winrar]\r\nexit=5\r\n", {},
+       {"Arhiver nije javio izlazni kod.", "Arhiva nije provjerena: lister nije javio izlazni kod.", kept},
+       "Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32); njen sadržaj se ne uzima.", Made::Whole,
+       false, 'P', {}, Fault::HeldCodeFiles, "Arhiver nije javio izlazni kod."},
+      {"a packing batch the shell cannot start", "", {},
+       {"Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", "Arhiva nije napravljena.", kept},
+       "Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", Made::None, false, 'P', {},
+       Fault::BadHstart},
+      {"a listing batch that cannot be written", "", {},
+       {"Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", kept},
+       "Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", Made::None, false, 'P', {},
+       Fault::ListingBatchFolder},
   };
   const std::string port = std::to_string(http.Port("http"));
   for (const Case& c : cases) {
@@ -375,9 +407,13 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     http.Clear();
     ProgramDir p;
     p.AddSources({{"Firma\\Promet.dbf", std::string(300, 'p')}, {"Firma\\Racuni.doc", std::string(300, 'r')}});
+    const std::string base = p.Target() + "\\" + Dated(c.keys.count("Nazivbck") ? c.keys.at("Nazivbck") : "Backup_DDMMGG");
+    const std::string archive = base + ".rar", dayReport = base + ".html";
+    const std::string keptBase = base + ".ranije-" + e2e::kDate + "-100000";
     auto fill = [&](std::string text) {
       for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MISSING", p.base() / "nema"},
-                                        {"REPORT", Report(p)}})
+                                        {"REPORT", dayReport}, {"PROG", p.path()}, {"ARCHIVE", archive},
+                                        {"KEPT", keptBase + ".rar"}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
       return text;
     };
@@ -394,50 +430,91 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     testsupport::WriteFile(older[1], "recent");
     e2e::SetAge(older[0], 40);
     e2e::SetAge(older[1], 2);
-    if (c.archive == Made::TodaysKept) testsupport::WriteFile(Archive(p), "today's archive");
-    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.archive == Made::TodaysKept) testsupport::WriteFile(archive, "today's archive");
+    // The day's earlier run: its archive, report and zip (none for an undated name's
+    // archive of an earlier day).
+    const bool earlier = c.archive == Made::EarlierKept || c.archive == Made::BothKept;
+    const bool earlierZip = earlier && base == p.Target() + "\\Backup_" + e2e::kDate;
+    if (earlier) {
+      testsupport::WriteFile(archive, "earlier archive");
+      testsupport::WriteFile(dayReport, "<p>earlier report</p>");
+      e2e::SetAge(archive, 0);
+      if (earlierZip) testsupport::WriteFile(Zip(p), "earlier zip");
+    }
+    std::vector<HANDLE> held;
+    auto hold = [&](const std::string& file, DWORD share) {
+      held.push_back(CreateFileW(kit::Wide(file).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_NE(held.back(), INVALID_HANDLE_VALUE) << file;
+    };
     if (c.holdReport) {
       testsupport::WriteFile(Report(p), "yesterday");
-      held = CreateFileW(kit::Wide(Report(p)).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      hold(Report(p), 0);
     }
-    e2e::Outcome out = p.Run("START", {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + port},
-                                       {"BACKUP_TEST_UPDATE_HOST", "127.0.0.1:" + port}});
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    if (c.fault == Fault::HeldCodeFiles) {
+      for (const char* f : {"outcode.ooo", "listcode.ooo"}) {
+        testsupport::WriteFile(p / f, "0 \r\n");
+        hold(p / f, FILE_SHARE_READ);
+      }
+    }
+    if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
+    if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
+    std::map<std::string, std::string> env = {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + port},
+                                              {"BACKUP_TEST_UPDATE_HOST", "127.0.0.1:" + port}};
+    env.insert(c.env.begin(), c.env.end());
+    e2e::Outcome out = p.Run("START", env);
+    for (HANDLE h : held) CloseHandle(h);
     ASSERT_EQ(out.exitCode, 0);
 
     for (const std::string& file : older) EXPECT_TRUE(testsupport::FileExists(file)) << file;
-    std::string report = e2e::Text(Report(p));
+    std::string report = e2e::Text(dayReport);
     for (const std::string& line : c.says) EXPECT_TRUE(Has(report, fill(line))) << fill(line) << "\n" << report;
     if (!c.logs.empty()) {
       EXPECT_TRUE(p.LogHas(fill(c.logs))) << testsupport::ReadFile(p / "backup.log");
     }
-    const std::string bsdtar = e2e::Unix("bsdtar -tf " + e2e::UnixPath(Archive(p)) + " >/dev/null");
+    const std::string bsdtar = e2e::Unix("bsdtar -tf " + e2e::UnixPath(archive) + " >/dev/null");
     switch (c.archive) {
       case Made::Whole:
-        EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 2u);
+      case Made::BothKept:
+        EXPECT_EQ(e2e::ArchiveNames(archive).size(), 2u);
         EXPECT_EQ(bsdtar, "");
         break;
       case Made::Truncated:
-        EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 2u);
+        EXPECT_EQ(e2e::ArchiveNames(archive).size(), 2u);
         EXPECT_TRUE(Has(bsdtar, "Truncated input file")) << bsdtar;
         break;
       case Made::None:
-        EXPECT_FALSE(testsupport::FileExists(Archive(p)));
+        EXPECT_FALSE(testsupport::FileExists(archive));
         break;
       case Made::TodaysKept:
-        EXPECT_EQ(testsupport::ReadFile(Archive(p)), "today's archive");
+        EXPECT_EQ(testsupport::ReadFile(archive), "today's archive");
+        break;
+      case Made::EarlierKept:
+        EXPECT_EQ(testsupport::ReadFile(archive), "earlier archive");
+        EXPECT_EQ(report.rfind("<p>earlier report</p>", 0), 0u) << report;
+        if (earlierZip) EXPECT_EQ(testsupport::ReadFile(Zip(p)), "earlier zip");
+        EXPECT_FALSE(testsupport::FileExists(keptBase + ".rar"));
         break;
     }
+    if (c.archive == Made::BothKept) {
+      EXPECT_EQ(testsupport::ReadFile(keptBase + ".rar"), "earlier archive");
+      EXPECT_EQ(testsupport::ReadFile(keptBase + ".html"), "<p>earlier report</p>");
+      EXPECT_EQ(testsupport::ReadFile(keptBase + ".zip"), "earlier zip");
+      EXPECT_FALSE(Has(report, "earlier report"));
+      EXPECT_TRUE(Has(e2e::Unix("unzip -t " + e2e::UnixPath(Zip(p))), "No errors detected"));
+    }
+    // Nothing of the run is left aside in the target.
+    EXPECT_FALSE(testsupport::FileExists(dayReport + ".ooo"));
 
     // The report mail goes (the last one: a missing DBF file is mailed at once before it),
     // marked urgent unless the backup is good.
     std::vector<peers::Record> mails = smtp.Records("received", "begin");
     ASSERT_FALSE(mails.empty());
-    EXPECT_EQ(mails.back().Get("attachment_name"), std::string("Log_") + e2e::kDate + ".zip");
+    // A zip that could not be made is not attached, and the mail says so.
+    EXPECT_EQ(mails.back().Get("attachment_name"), c.holdReport ? "" : std::string("Log_") + e2e::kDate + ".zip");
+    EXPECT_EQ(Has(mails.back().Get("body"), "Mail nema priloga: zip izvje"), c.holdReport);
     EXPECT_EQ(Has(mails.back().Get("header:X-Priority"), "Highest"), c.notice != 'D');
     // The mail's HTML carries Croatian letters as character references: the text up to the first.
-    const std::string cause = fill(c.logs);
+    const std::string cause = fill(c.mails.empty() ? c.logs : c.mails);
     const std::string plain = cause.substr(0, std::find_if(cause.begin(), cause.end(), [](char ch) {
                                                 return static_cast<unsigned char>(ch) >= 0x80;
                                               }) - cause.begin());
@@ -452,4 +529,102 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       }
     EXPECT_TRUE(notice);
   }
+}
+
+// The target's file times lag the program's clock by more than the age limit (a file
+// server with a wrong clock): the run's own archive, report and zip look old, and stay.
+TEST(ArchiveRun, RotationNeverTakesTheRunsOwnFiles) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({{"Brisistari", "D"}, {"Brisidani", "3"}});
+  // The program's clock five days ahead of the file system's.
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME ft;
+  SystemTimeToFileTime(&now, &ft);
+  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart += 5ULL * 24 * 3600 * 10000000ULL;
+  ft = {t.LowPart, t.HighPart};
+  SYSTEMTIME ahead;
+  FileTimeToSystemTime(&ft, &ahead);
+  char clock[32], date[8];
+  std::snprintf(clock, sizeof clock, "%04d-%02d-%02d 10:00:00", ahead.wYear, ahead.wMonth, ahead.wDay);
+  std::snprintf(date, sizeof date, "%02d%02d%02d", ahead.wDay, ahead.wMonth, ahead.wYear % 100);
+  ASSERT_EQ(p.Run("START", {{"BACKUP_TEST_CLOCK", clock}}).exitCode, 0);
+  const std::string base = p.Target() + "\\Backup_" + date;
+  EXPECT_EQ(e2e::ArchiveNames(base + ".rar").size(), 1u);
+  const std::string report = e2e::Text(base + ".html");
+  EXPECT_TRUE(Has(report, ">> Nema starih backupa za brisanje.")) << report;
+  EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(p.Target() + "\\Log_" + date + ".zip")),
+                  std::string("Backup_") + date + ".html"));
+}
+
+// No target set: nothing is written or deleted in the drive's root; the run falls back to
+// backup.tmp as for a target that is not there, says why in red and mails at once.
+TEST(ArchiveRun, AnEmptyTargetIsNoTarget) {
+  peers::Peer smtp("smtp_peer.py");
+  peers::Peer http("http_peer.py");
+  ASSERT_TRUE(smtp.Started() && http.Started());
+  smtp.Configure("user=backup\npassword=tajna\n");
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({{"Odrediste", ""}, {"Brisistari", "D"}, {"Brisidani", "30"}, {"Saljimail", "D"},
+              {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))}, {"MailUser", "backup"},
+              {"MailPass", "tajna"}, {"From", "backup@firma.hr"}, {"To", "admin@firma.hr"}});
+  // Not the program's: an old archive in the root of the drive the program runs from.
+  const std::string canary = "C:\\canary_" + std::to_string(GetCurrentProcessId()) + "_old.rar";
+  testsupport::WriteFile(canary, "not ours");
+  e2e::SetAge(canary, 400);
+  e2e::Outcome out = p.Run("START", {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + std::to_string(http.Port("http"))}});
+  const std::string canaryText = testsupport::ReadFile(canary);
+  DeleteFileW(kit::Wide(canary).c_str());
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_EQ(canaryText, "not ours");
+  for (const std::string& name : {"Backup_" + std::string(e2e::kDate) + ".rar", "Backup_" + std::string(e2e::kDate) + ".html",
+                                  "Log_" + std::string(e2e::kDate) + ".zip"})
+    EXPECT_FALSE(testsupport::FileExists("C:\\" + name)) << name;
+
+  const std::string tmp = p / "backup.tmp";
+  EXPECT_EQ(e2e::ArchiveNames(tmp + "\\Backup_" + e2e::kDate + ".rar").size(), 1u);
+  const std::string report = e2e::Text(tmp + "\\Backup_" + e2e::kDate + ".html");
+  for (const std::string& line : {std::string("Datum: 04.03.26"),
+                                  std::string("<font color=\"#CC0000\">Backup nije napravljen jer odredište nije upisano!</font>"),
+                                  "Arhiva se sprema u direktorij " + tmp + ".",
+                                  std::string(" >> Stari backup nije obrisan jer zadnji backup nije kompletan.")})
+    EXPECT_TRUE(Has(report, line)) << line << "\n" << report;
+  EXPECT_TRUE(p.LogHas("Backup nije napravljen jer odredište nije upisano!"));
+  std::vector<peers::Record> mails = smtp.Records("received", "begin");
+  ASSERT_EQ(mails.size(), 1u);  // the error mail at once; no report mail after it
+  EXPECT_TRUE(Has(mails[0].Get("body"), "upisano")) << mails[0].Get("body");
+}
+
+// The program is killed while it packs (a service restart) and started again at once: the
+// new run ends the orphaned archiver, which still holds the list file, before it writes any
+// work file, and makes a whole backup.
+TEST(ArchiveRun, ARestartRightAfterAKillDuringPackingMakesAWholeBackup) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}, {"Firma\\Racuni.doc", "doc"}});
+  p.WriteIni({});
+  p.StandinControls("[winrar]\r\nhang=1\r\n");
+  ASSERT_TRUE(p.Start("START"));
+  // The orphan-to-be holds the list file open as it packs.
+  bool packing = false;
+  for (int i = 0; i < 400 && !packing; ++i) {
+    Sleep(50);
+    HANDLE h = CreateFileW(kit::Wide(p / "listfile.ooo").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    packing = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  ASSERT_TRUE(packing);
+  p.Stop();
+  p.StandinControls("");
+  e2e::Outcome out = p.Run("START");
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_TRUE(out.boxes.empty()) << out.boxes.front().text;
+  EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 2u);
+  const std::string report = e2e::Text(Report(p));
+  EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0).")) << report;
+  EXPECT_TRUE(Has(report, "Winrar:Nema grešaka")) << report;
+  EXPECT_FALSE(p.LogHas("Ne mogu obrisati listfile.ooo"));
 }

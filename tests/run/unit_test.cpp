@@ -1,8 +1,13 @@
 // The run's routines on their own: what may reach the batches, the batches' text.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "kit/batch.h"
+#include "kit/text.h"
 #include "run/stages.h"
+#include "programdir.h"
+#include "testsupport.h"
 
 TEST(Batch, PasswordsThatCannotBePassedFaithfullyAreNamed) {
   struct Case {
@@ -32,10 +37,13 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
   // The exact exit codes come back in work files, each written before anything else runs
   // (the blank keeps "5>" from meaning a stream).
   const size_t packLine = packing.find("@listfile.ooo\r\n");
-  EXPECT_EQ(packing.find("echo %ERRORLEVEL% >outcode.ooo\r\nif errorlevel 255 goto er255\r\n"),
+  EXPECT_EQ(packing.find("echo %ERRORLEVEL% %BCK_RUN% >outcode.ooo\r\nif errorlevel 255 goto er255\r\n"),
             packLine + std::string("@listfile.ooo\r\n").size());
-  EXPECT_NE(run::ListingBatch().find(">>outlist.ooo\r\necho %ERRORLEVEL% >listcode.ooo\r\necho Kraj >>rar.end\r\n"),
+  EXPECT_NE(run::ListingBatch().find(
+                ">>outlist.ooo\r\necho %ERRORLEVEL% %BCK_RUN% >listcode.ooo\r\necho Kraj %BCK_RUN% >>rar.end\r\n"),
             std::string::npos);
+  // The archive of the same name is the program's to move: no batch deletes it.
+  EXPECT_EQ(packing.find("del \"%BCK_ARC%\""), std::string::npos);
   EXPECT_EQ(run::PackingBatch(false).find("BCK_PW"), std::string::npos);
   EXPECT_EQ(run::ListingBatch().find("BCK_PW"), std::string::npos);
   for (const run::Rung& r : run::Rungs()) {
@@ -49,4 +57,48 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
   EXPECT_EQ(kit::FromBatchPage(console, kit::BatchHolds::FixedText), packing);
   EXPECT_EQ(run::RungText(12), "Winrar:Nije moguće zapisati rar");
   EXPECT_EQ(run::RungText(-1), "");
+}
+
+// The packing batch started as the registry may have it (delayed expansion on) from an
+// environment that sets ERRORLEVEL: the archiver still gets the password with its "!"
+// signs, and the code file holds the archiver's own exit code with the run's token.
+TEST(Batch, ThePackingBatchReadsTheRealCodeWhoeverStartsIt) {
+  testsupport::TempDir dir;
+  for (const char* exe : {"winrar.exe", "rar.exe"})
+    CopyFileW(kit::Wide(testsupport::ProgramFolder() + "\\" + exe).c_str(), kit::Wide(dir / exe).c_str(), FALSE);
+  testsupport::WriteFile(dir / "a.txt", "data");
+  testsupport::WriteFile(dir / "listfile.ooo", "\"" + dir / "a.txt" + "\"\r\n");
+  testsupport::WriteFile(dir / "standin.ini", "[winrar]\r\nexit=5\r\n");
+  std::string batch;
+  ASSERT_TRUE(kit::ToBatchPage(run::PackingBatch(true), kit::BatchHolds::FixedText, batch));
+  testsupport::WriteFile(dir / "cStart.bat", batch);
+
+  const std::string password = "a!b!c";
+  std::wstring env;
+  for (const std::string& var : std::vector<std::string>{"ERRORLEVEL=0", "RANDOM=7", "BCK_RAR=" + dir.path(), "BCK_ARC=" + dir / "x.rar",
+                                 "BCK_PW=" + password, "BCK_RUN=T0K3N", std::string("SystemRoot=C:\\windows")})
+    env += kit::Wide(var) + L'\0';
+  env += L'\0';
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
+  std::wstring line = L"\"" + cmd + L"\" /d /v:on /c \"\"" + kit::Wide(dir / "cStart.bat") + L"\"\"";
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.data(),
+                             kit::Wide(dir.path()).c_str(), &si, &pi));
+  WaitForSingleObject(pi.hProcess, 30000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+
+  EXPECT_EQ(testsupport::ReadFile(dir / "outcode.ooo"), "5 T0K3N \r\n");
+  EXPECT_NE(testsupport::ReadFile(dir / "winrar.end").find("Kraj T0K3N"), std::string::npos);
+  EXPECT_NE(kit::FromBatchPage(testsupport::ReadFile(dir / "outerr.ooo"), kit::BatchHolds::FixedText)
+                .find(run::RungText(5)),
+            std::string::npos);
+  const std::string out = e2e::UnixPath(dir / "out");
+  const std::string unar = e2e::Unix("unar -q -f -p '" + password + "' -o " + out + " " + e2e::UnixPath(dir / "x.rar") +
+                                     " && find " + out + " -name a.txt -exec cat {} +");
+  EXPECT_EQ(unar, "data") << unar;
 }

@@ -222,13 +222,15 @@ TEST_P(Verdict, CausesAndResult) {
   const VerdictCase& c = GetParam();
   v.packCode = c.pack;
   v.listCode = c.list;
-  v.packStarted = c.started;
+  v.packStarted = v.listStarted = c.started;
   v.packLimit = c.limit;
   v.result = c.before;
   if (c.archive) testsupport::WriteFile(v.cArchiveFile, *c.archive);
   run::ArchiveVerdict(in, v);
   EXPECT_EQ(v.causes, c.causes);
   EXPECT_EQ(v.result, c.after);
+  // Only a whole archive may stand in for the day's earlier one.
+  EXPECT_EQ(v.archiveWhole, c.started && c.causes.empty());
   const std::string log = ReadFile(root / "prog\\backup.log");
   for (const std::string& cause : c.causes) {
     EXPECT_NE(Body().find("<font color=\"#CC0000\">" + cause + "</font><BR>"), std::string::npos) << cause;
