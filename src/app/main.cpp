@@ -84,8 +84,6 @@ int MAIN(const std::vector<std::string>& args) {
     return kExitNoWindow;
   }
   Log("Glavni prozor OK");
-  Log("Generiram glavni timer");
-  Log("Generiram glavni timer OK");
   Log("Prikazujem glavni prozor");
   kit::Activate("Win1");
   return 0;

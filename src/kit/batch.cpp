@@ -55,18 +55,7 @@ std::wstring EnvironmentBlock(const BatchStart& how) {
 }  // namespace
 
 bool ToBatchPage(std::string_view text, BatchHolds holds, std::string& out) {
-  out.clear();
-  if (text.empty()) return true;
-  std::wstring wide = Wide(text);
-  const UINT page = PageOf(holds);
-  BOOL lost = FALSE;
-  int n = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                              nullptr, 0, nullptr, &lost);
-  if (n <= 0 || lost) return false;
-  out.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                      out.data(), n, nullptr, &lost);
-  return !lost;
+  return NarrowExact(Wide(text), PageOf(holds), out);
 }
 
 std::string FromBatchPage(std::string_view bytes, BatchHolds holds) {

@@ -22,6 +22,8 @@ bool ReadWholeFile(const std::wstring& path, std::string& out) {
   }
 }
 
+bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFile(Wide(path), out); }
+
 std::string ReadWholeFile(const std::wstring& path) {
   std::string out;
   return ReadWholeFile(path, out) ? out : std::string();

@@ -5,8 +5,10 @@
 namespace kit {
 
 // The whole content of a file, opened so that another program may still write or delete
-// it (a report or a log being written). False when it cannot be opened or read.
+// it (a report or a log being written). False when it cannot be opened or read, so that an
+// empty file and a failed read are told apart.
 bool ReadWholeFile(const std::wstring& path, std::string& out);
+bool ReadWholeFile(const std::string& path, std::string& out);
 // The content, or "" when the file cannot be read.
 std::string ReadWholeFile(const std::wstring& path);
 std::string ReadWholeFile(const std::string& path);

@@ -18,29 +18,37 @@ std::wstring WideFrom(std::string_view text, unsigned codePage) {
 
 std::wstring Wide(std::string_view text) { return WideFrom(text, kCp1250); }
 
-std::string Narrow(std::wstring_view text) {
+std::string NarrowTo(std::wstring_view text, unsigned codePage) {
   if (text.empty()) return {};
-  int n = WideCharToMultiByte(kCp1250, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                               nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(kCp1250, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
                       nullptr, nullptr);
   return out;
 }
 
+std::string Narrow(std::wstring_view text) { return NarrowTo(text, kCp1250); }
+
+bool NarrowExact(std::wstring_view text, unsigned codePage, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(),
+                              static_cast<int>(text.size()), nullptr, 0, nullptr, &lost);
+  if (n <= 0 || lost) return false;
+  out.resize(static_cast<size_t>(n));
+  WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                      out.data(), n, nullptr, &lost);
+  return !lost;
+}
+
 namespace {
 
-// Without a best fit, and only what comes back as it went counts as held.
+// Only what comes back as it went counts as held.
 bool Holds1250(std::wstring_view text) {
-  if (text.empty()) return true;
-  BOOL usedDefault = FALSE;
-  int n = WideCharToMultiByte(kCp1250, WC_NO_BEST_FIT_CHARS, text.data(),
-                              static_cast<int>(text.size()), nullptr, 0, nullptr, &usedDefault);
-  if (n <= 0 || usedDefault) return false;
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(kCp1250, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                      bytes.data(), n, nullptr, &usedDefault);
-  return !usedDefault && WideFrom(bytes, kCp1250) == text;
+  std::string bytes;
+  return NarrowExact(text, kCp1250, bytes) && WideFrom(bytes, kCp1250) == text;
 }
 
 }  // namespace

@@ -12,8 +12,13 @@ std::string Narrow(std::wstring_view text);
 // they come; a surrogate pair as one): Narrow would put "?" or a look-alike letter in their
 // place, so a name with any of them names something else once converted.
 std::wstring Unmappable(std::wstring_view text);
-// Another code page (852 for the archiver's console) to UTF-16.
+// Another code page (852 for the archiver's console, the machine's ANSI page, UTF-8) to
+// UTF-16, and back: a character the page lacks becomes what Windows puts in its place.
 std::wstring WideFrom(std::string_view text, unsigned codePage);
+std::string NarrowTo(std::wstring_view text, unsigned codePage);
+// UTF-16 in a single-byte or double-byte page with no best fit; false when a character has
+// no form there. Not for UTF-8, which holds every character.
+bool NarrowExact(std::wstring_view text, unsigned codePage, std::string& out);
 
 // Case rules of the Croatian Windows-1250 letters, whatever the machine's ANSI page.
 std::string Upper(std::string_view text);

@@ -89,12 +89,9 @@ void TESTMAIL(const MailPage& page, const DayReport& report);
 // says "DA" after the tag <BACKUP>.
 bool DOWNLOAD(const DayReport& report, bool showError = false, int result = 1);
 
-// The same routines reading the values from the controls of Win1 (win1_values.cpp).
-bool ISINTERNET();
-bool SALJIMAIL(const std::string& attachment, bool flag = false, const std::string& text = "",
-               int status = 1, const std::string& extraHtml = "");
+// The test mail of the Mail page's button, reading the values from the controls of Win1
+// (win1_values.cpp).
 void TESTMAIL();
-bool DOWNLOAD(bool showError = false, int result = 1);
 
 // ---- HTTP/1.0 ----
 

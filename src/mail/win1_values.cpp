@@ -1,4 +1,4 @@
-// The routines as the program calls them: their values come from the controls of Win1.
+// The test mail as the Mail page's button calls it: its values come from the controls of Win1.
 #include "kit/window.h"
 #include "mail/mail.h"
 
@@ -18,17 +18,6 @@ MailPage MailPageOfWin1() {
 
 }  // namespace
 
-bool ISINTERNET() { return ISINTERNET(DayReportOfWin1()); }
-
-bool SALJIMAIL(const std::string& attachment, bool flag, const std::string& text, int status,
-               const std::string& extraHtml) {
-  return SALJIMAIL(DayReportOfWin1(), attachment, flag, text, status, extraHtml);
-}
-
 void TESTMAIL() { TESTMAIL(MailPageOfWin1(), DayReportOfWin1()); }
-
-bool DOWNLOAD(bool showError, int result) {
-  return DOWNLOAD(DayReportOfWin1(), showError, result);
-}
 
 }  // namespace mail

@@ -93,8 +93,8 @@ class Burner {
   virtual bool LOADMEDIUM() = 0;
 };
 
-// The current control instance (oBurner), none until a load succeeded. Tests put in one
-// of their own.
+// The burner the program calls: the loaded control (LOADACTIVEX puts it in), none until a
+// load succeeded. Tests put in one of their own.
 Burner* CurrentBurner();
 void UseBurner(std::shared_ptr<Burner> burner);
 

@@ -88,7 +88,8 @@ int HTML_APPEND(const std::string& file) {
 bool HTML_MOVE(int handle, const std::string& file) {
   auto it = OpenReports().find(handle);
   if (handle <= 0 || it == OpenReports().end()) return false;
-  const std::string content = kit::ReadWholeFile(it->second.file);
+  std::string content;
+  if (!kit::ReadWholeFile(it->second.file, content)) return false;
   HANDLE h = OpenForWriting(file, CREATE_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD error = 0;

@@ -22,8 +22,9 @@ void HTML_CLOSE(int handle);
 // True while the handle names an open report.
 bool HTML_ISOPEN(int handle);
 // Moves an open report to `file`: what was written so far is copied there, the handle
-// writes on into it, and the old file is deleted. False (nothing changes) when `file`
-// cannot be made whole.
+// writes on into it, and the old file is deleted. False (nothing changes: the handle writes
+// on into the old file) when the old file cannot be read or `file` cannot be made whole;
+// the caller, which knows the program's log, says so.
 bool HTML_MOVE(int handle, const std::string& file);
 // The error number of the first write through `handle` that failed (0: none), also after
 // the report was closed; for a handle that is not positive, the error of the last report

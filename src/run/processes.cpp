@@ -1,10 +1,9 @@
-// The process routines of the archiver job: the two process lists, the running-archiver
+// The process routines of the archiver job: the process list, the running-archiver
 // test and the ending of a process. Their messages go through timed boxes: a run or a
 // HIDE program has nobody at the screen to click them away.
 #include <windows.h>
 
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include "kit/owned.h"
 #include "kit/text.h"
@@ -18,12 +17,6 @@ namespace {
 constexpr double kBoxSeconds = 10;
 
 void ErrorBox(const std::string& text) { TimedBox(kBoxSeconds, text, "Error", "STOP"); }
-
-bool IsNt() {
-  wchar_t buf[32] = {};
-  DWORD n = GetEnvironmentVariableW(L"OS", buf, 32);
-  return n > 0 && n < 32 && std::wstring(buf) == L"Windows_NT";
-}
 
 std::string Env(const std::string& name) {
   std::wstring wide = kit::Wide(name);
@@ -80,24 +73,8 @@ std::vector<ProcessEntry> GETPROCESSESNT() {
   return list;
 }
 
-std::vector<ProcessEntry> GETPROCESSESW9X() {
-  kit::File snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) {
-    ErrorBox("Unable to initialize tool help functions!");
-    return {};
-  }
-  std::vector<ProcessEntry> list;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry))
-    list.push_back({entry.th32ProcessID, kit::Narrow(entry.szExeFile)});
-  return list;
-}
-
-std::string NormalisedProcessPath(const std::string& path, bool nt) {
+std::string NormalisedProcessPath(const std::string& path) {
   std::string p = path;
-  if (!nt) return p;
   if (p.find("\\??\\") != std::string::npos) {
     for (size_t at; (at = p.find("\\??\\")) != std::string::npos;) p.erase(at, 4);
     p = kit::Upper(p);
@@ -126,15 +103,14 @@ namespace {
 // The processes of the program folder's winrar.exe or rar.exe (`name` empty: both).
 std::vector<unsigned long> ArchiverProcesses(const std::string& programFolder,
                                              const std::string& name) {
-  bool nt = IsNt();
-  std::vector<ProcessEntry> list = nt ? GETPROCESSESNT() : GETPROCESSESW9X();
+  std::vector<ProcessEntry> list = GETPROCESSESNT();
   std::vector<std::string> wanted;
   for (const char* n : {"WINRAR.EXE", "RAR.EXE"})
     if (name.empty() || kit::EqualNoCase(name, n)) wanted.push_back(kit::Upper(programFolder) + "\\" + n);
   std::vector<unsigned long> ids;
   for (const ProcessEntry& e : list) {
     if (e.id == 0 || e.path.empty()) continue;
-    std::string path = kit::Upper(NormalisedProcessPath(e.path, nt));
+    const std::string path = NormalisedProcessPath(e.path);
     for (const std::string& w : wanted)
       if (path == w) ids.push_back(e.id);
   }

@@ -160,7 +160,6 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
     ++v.nIncludedCount;
   }
   file.Close();
-  settings::State().nTotalBytes = v.nTotalBytes;
 
   const long long age = data::DaysBetween(kit::Now(), v.dNewestDbf);
   if (age > 7) {

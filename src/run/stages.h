@@ -88,14 +88,13 @@ struct ProcessEntry {
   std::string path;
 };
 std::vector<ProcessEntry> GETPROCESSESNT();
-std::vector<ProcessEntry> GETPROCESSESW9X();
 // True when winrar.exe or rar.exe of the program folder runs.
 bool IMALIRAR(const std::string& programFolder);
 void KILLPROCESS(unsigned long id);
 // Ends every process whose program is programFolder\name (case ignored).
 void KillArchiver(const std::string& programFolder, const std::string& name);
 // The path of a process list normalised as the running-archiver test compares it.
-std::string NormalisedProcessPath(const std::string& path, bool nt);
+std::string NormalisedProcessPath(const std::string& path);
 
 // ---- the archiver's exit codes ----
 struct Rung {

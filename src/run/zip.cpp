@@ -43,14 +43,7 @@ std::string ZipName(const std::string& file, bool& utf8) {
   std::string bare = slash == std::string::npos ? file : file.substr(slash + 1);
   utf8 = false;
   for (unsigned char c : bare) utf8 |= c >= 0x80;
-  if (!utf8) return bare;
-  std::wstring w = kit::Wide(bare);
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
+  return utf8 ? kit::NarrowTo(kit::Wide(bare), CP_UTF8) : bare;
 }
 
 // MS-DOS date and time of the file's last write, local time (years before 1980 become 1980).

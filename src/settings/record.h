@@ -101,9 +101,7 @@ struct FileEntry {
 struct ProgramState {
   std::string cVersion = "1.83";
   std::vector<FileEntry> aFileList;
-  long long nTotalBytes = 0;
   bool lHiddenInTray = false;
-  std::string cServerVersion;
   std::string cServerSize;
   bool lBurnerReady = false;
   int nBurnerDevice = 0;

@@ -16,17 +16,8 @@ constexpr const wchar_t* kSection = L"Main";
 // is; the file's path is converted as every other path.
 std::wstring ValueToProfile(const std::string& bytes) { return kit::WideFrom(bytes, CP_ACP); }
 
-std::string ValueFromProfile(const std::wstring& text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+std::string ValueFromProfile(const std::wstring& text) { return kit::NarrowTo(text, CP_ACP); }
 
-#include "kit/owned.h"
 std::string ReadKey(const std::wstring& path, const std::string& key) {
   std::wstring wkey = kit::Wide(key);
   std::wstring buf(1024, L'\0');

@@ -36,7 +36,6 @@ void CHECKUPDATE() {
   if (kit::ReadWholeFile(kit::Wide(file), text)) {
     settings::ProgramState& state = settings::State();
     ServerVersion server = ParseVersionFile(text);
-    state.cServerVersion = server.version;
     state.cServerSize = server.size;
     if (OffersUpdate(server, state.cVersion)) {
       detail::Status("Želite instalirati novu verziju?");

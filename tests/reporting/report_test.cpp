@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/files.h"
+#include "kit/owned.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
 #include "testsupport.h"
@@ -146,4 +148,47 @@ TEST_F(ReportTest, AppendAddsAfterTheEnd) {
   HTML_CLOSE(again);
   EXPECT_EQ(ReadFile(file), ReportHead("T") + "</BODY></HTML>note<BR>\r\n");
   EXPECT_EQ(HTML_APPEND(dir / "none.html"), -1);
+}
+
+TEST_F(ReportTest, MoveWritesOnIntoTheNewFile) {
+  const std::string moved = dir / "Cilj.html";
+  int h = HTML_INI(file, "T");
+  HTML_LINETEXT(h, "prije");
+  ASSERT_TRUE(HTML_MOVE(h, moved));
+  HTML_LINETEXT(h, "poslije");
+  HTML_END(h);
+  EXPECT_FALSE(testsupport::FileExists(file));
+  EXPECT_EQ(ReadFile(moved), ReportHead("T") + "prije<BR>\r\nposlije<BR>\r\n</BODY></HTML>");
+}
+
+// A move that fails changes nothing: the old report keeps what it holds, its handle writes
+// on into it, and no new file is left. An old report another program holds without sharing
+// its reading cannot be read; read as empty it would be replaced by an empty report.
+TEST_F(ReportTest, MoveThatFailsKeepsTheOldReport) {
+  struct Case {
+    const char* what;
+    bool oldHeld;
+    std::string target;
+  };
+  const Case cases[] = {{"old file unreadable", true, dir / "Cilj.html"},
+                        {"new folder missing", false, dir / "missing\\Cilj.html"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int h = HTML_INI(file, "T");
+    HTML_LINETEXT(h, "prije");
+    kit::File holder;
+    if (c.oldHeld) {
+      holder.Reset(CreateFileW(kit::Wide(file).c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(holder);
+      std::string unread;
+      ASSERT_FALSE(kit::ReadWholeFile(file, unread));
+    }
+    EXPECT_FALSE(HTML_MOVE(h, c.target));
+    HTML_LINETEXT(h, "poslije");
+    HTML_END(h);
+    holder.Reset();
+    EXPECT_FALSE(testsupport::FileExists(c.target));
+    EXPECT_EQ(ReadFile(file), ReportHead("T") + "prije<BR>\r\nposlije<BR>\r\n</BODY></HTML>");
+  }
 }

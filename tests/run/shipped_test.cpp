@@ -1,6 +1,10 @@
-// The shipped backup.exe beside its test build: it holds none of the test switches' names,
-// and a START run with every switch set names its archive by the real date.
+// The shipped backup.exe beside its test build: it holds none of the test switches' names
+// and no symbol table, and a START run with every switch set names its archive by the real
+// date.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "kit/text.h"
 #include "programdir.h"
@@ -21,6 +25,13 @@ std::string Utf16(const std::string& name) {
   std::string out;
   for (char c : name) out += std::string{c, '\0'};
   return out;
+}
+
+// A 32-bit field of the file; 0 past its end.
+uint32_t Field32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
+  return value;
 }
 
 // Today's DDMMGG of the machine's own clock.
@@ -48,6 +59,17 @@ TEST(ShippedProgram, HoldsNoNameOfATestSwitch) {
   }
   EXPECT_FALSE(Holds(shipped, Utf16("BACKUP_TEST")));
   EXPECT_FALSE(Holds(shipped, "BACKUP_TEST"));
+}
+
+// The COFF header of a PE file names its symbol table (where it is, how many symbols): both
+// are 0 in a stripped program, which then names none of its own routines.
+TEST(ShippedProgram, CarriesNoSymbolTable) {
+  const std::string shipped = testsupport::ReadFile(Shipped());
+  const size_t header = Field32(shipped, 0x3C);
+  ASSERT_EQ(shipped.substr(header, 4), std::string("PE\0\0", 4));
+  EXPECT_EQ(Field32(shipped, header + 12), 0u);  // PointerToSymbolTable
+  EXPECT_EQ(Field32(shipped, header + 16), 0u);  // NumberOfSymbols
+  EXPECT_FALSE(Holds(shipped, "InstallTestSwitches"));
 }
 
 // The clock switch names another day; the shipped program's archive carries today's date.

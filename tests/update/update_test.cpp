@@ -101,7 +101,6 @@ class Update : public ::testing::Test {
     folder_ = base_ / "Program Files & !x";  // & and ! are plain in the quoted batch lines
     ASSERT_TRUE(CreateDirectoryW(kit::Wide(folder_).c_str(), nullptr));
     settings::UseProgramFolder(folder_);
-    settings::State().cServerVersion.clear();
     settings::State().cServerSize.clear();
     mail::SetUpdateHost({"127.0.0.1", peer_.Port("http")});
     mail::SetTimeouts({2000, 5000});
