@@ -309,15 +309,24 @@ TEST(ArchiveRun, ValuesThatCannotBePassedAreRefusedBeforePacking) {
 // A dated target whose folders do not exist yet (the first run of a year): the day's
 // report is made in it like the archive, not lost.
 TEST(ArchiveRun, MissingFoldersOfADatedTargetAreMadeForTheReportToo) {
-  ProgramDir p;
-  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
-  p.WriteIni({{"Odrediste", p.Target() + "\\GGGG\\dnevni"}});
-  ASSERT_EQ(p.Run("START").exitCode, 0);
-  const std::string folder = p.Target() + "\\2026\\dnevni\\";
-  EXPECT_EQ(e2e::ArchiveNames(folder + "Backup_" + e2e::kDate + ".rar").size(), 1u);
-  EXPECT_TRUE(Has(e2e::Text(folder + "Backup_" + e2e::kDate + ".html"), "</BODY></HTML>"));
-  EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(folder + "Log_" + e2e::kDate + ".zip")),
-                  std::string("Backup_") + e2e::kDate + ".html"));
+  // A year folder in the target, or in the name pattern.
+  for (const auto& [target, name] : std::vector<std::pair<std::string, std::string>>{
+           {"\\GGGG\\dnevni", "Backup_DDMMGG"}, {"", "GGGG\\dnevni\\Backup_DDMMGG"}}) {
+    SCOPED_TRACE(target + name);
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({{"Odrediste", p.Target() + target}, {"Nazivbck", name}});
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+    const std::string folder = p.Target() + "\\2026\\dnevni\\";
+    const std::string zipFolder = target.empty() ? p.Target() + "\\" : folder;
+    EXPECT_EQ(e2e::ArchiveNames(folder + "Backup_" + e2e::kDate + ".rar").size(), 1u);
+    const std::string report = e2e::Text(folder + "Backup_" + e2e::kDate + ".html");
+    EXPECT_TRUE(Has(report, "</BODY></HTML>"));
+    EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0)."));
+    EXPECT_FALSE(p.LogHas("Izvještaj"));
+    EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(zipFolder + "Log_" + e2e::kDate + ".zip")),
+                    std::string("Backup_") + e2e::kDate + ".html"));
+  }
 }
 
 // One bad night each, in a START run with rotation on (30 days) and an older (40 days) and
@@ -557,6 +566,25 @@ TEST(ArchiveRun, RotationNeverTakesTheRunsOwnFiles) {
   EXPECT_TRUE(Has(report, ">> Nema starih backupa za brisanje.")) << report;
   EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(p.Target() + "\\Log_" + date + ".zip")),
                   std::string("Backup_") + date + ".html"));
+}
+
+// A target on a drive that is not there: the report beside the fallback archive holds the
+// run's lines from its date line on, with the unreachable target in red.
+TEST(ArchiveRun, TheReportOfAnAbsentTargetStartsInTheFallbackFolder) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({{"Odrediste", "Q:\\nema\\Backup"}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string tmp = p / "backup.tmp";
+  const std::string report = e2e::Text(tmp + "\\Backup_" + e2e::kDate + ".html");
+  const size_t date = report.find("Datum: 04.03.26");
+  const size_t red = report.find("<font color=\"#CC0000\">Backup nije napravljen jer odredište Q:\\nema\\Backup\\Backup_" +
+                                 std::string(e2e::kDate) + ".rar nije dostupno!</font>");
+  const size_t where = report.find("Arhiva se sprema u direktorij " + tmp + ".");
+  EXPECT_LT(date, red) << report;
+  EXPECT_LT(red, where) << report;
+  EXPECT_NE(where, std::string::npos);
+  EXPECT_EQ(e2e::ArchiveNames(tmp + "\\Backup_" + e2e::kDate + ".rar").size(), 1u);
 }
 
 // No target set: nothing is written or deleted in the drive's root; the run falls back to
