@@ -51,6 +51,32 @@ std::string Utf8(const std::string& text) {
   return out;
 }
 
+// The mail and notice peers of a run: an SMTP server taking the fixture's login and an HTTP
+// server that answers the probe and takes the notice.
+struct Peers {
+  peers::Peer smtp{"smtp_peer.py"};
+  peers::Peer http{"http_peer.py"};
+  bool Started() {
+    if (!smtp.Started() || !http.Started()) return false;
+    smtp.Configure("user=backup\npassword=tajna\n");
+    return true;
+  }
+  // The program's probe and update hosts pointed at the HTTP peer.
+  std::map<std::string, std::string> Hosts() const {
+    const std::string host = "127.0.0.1:" + std::to_string(http.Port("http"));
+    return {{"BACKUP_TEST_PROBE_HOST", host}, {"BACKUP_TEST_UPDATE_HOST", host}};
+  }
+};
+
+// A run that mails its report to the SMTP peer, with `more` keys over it.
+Keys MailKeys(const peers::Peer& smtp, Keys more = {}) {
+  Keys keys = {{"Saljimail", "D"},      {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))},
+               {"MailUser", "backup"},  {"MailPass", "tajna"},       {"From", "backup@firma.hr"},
+               {"To", "admin@firma.hr"}};
+  keys.merge(more);
+  return keys;
+}
+
 const std::vector<SourceFile> kTree = {
     {"Firma\\Promet.dbf", "dbf today"},
     {"Firma\\Stari.dbf", "old dbf", 40},
@@ -183,20 +209,14 @@ TEST(ArchiveRun, RotationDeletesOldBackupsWithTheirFilesAndKeepsTheZippedReports
 // run packs into backup.tmp, writes and zips its report there, mails the failure once at
 // once naming that folder, and tells the monitoring server result 3.
 TEST(ArchiveRun, UnwritableTargetFallsBackMailsOnceAndNotifiesResultThree) {
-  peers::Peer smtp("smtp_peer.py");
-  peers::Peer http("http_peer.py");
-  ASSERT_TRUE(smtp.Started() && http.Started());
-  smtp.Configure("user=backup\npassword=tajna\n");
+  Peers peers;
+  ASSERT_TRUE(peers.Started());
   ProgramDir p;
   p.AddSources(kTree);
-  p.WriteIni({{"Saljimail", "D"}, {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))},
-              {"MailUser", "backup"}, {"MailPass", "tajna"}, {"From", "backup@firma.hr"},
-              {"To", "admin@firma.hr"}, {"Trelvanka", "4711"}});
+  p.WriteIni(MailKeys(peers.smtp, {{"Trelvanka", "4711"}}));
   CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
   CreateDirectoryW(kit::Wide(p.Target() + "\\zapisproba.txt").c_str(), nullptr);
-  const std::string port = std::to_string(http.Port("http"));
-  e2e::Outcome out = p.Run("START", {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + port},
-                                     {"BACKUP_TEST_UPDATE_HOST", "127.0.0.1:" + port}});
+  e2e::Outcome out = p.Run("START", peers.Hosts());
   ASSERT_EQ(out.exitCode, 0);
   const std::string failed = "Backup nije napravljen jer odredište " + Archive(p) + " nije dostupno!";
   ASSERT_EQ(out.boxes.size(), 1u);
@@ -219,14 +239,14 @@ TEST(ArchiveRun, UnwritableTargetFallsBackMailsOnceAndNotifiesResultThree) {
   EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(tmp + "\\Log_" + e2e::kDate + ".zip")),
                   std::string("Backup_") + e2e::kDate + ".html"));
 
-  std::vector<peers::Record> mails = smtp.Records("received", "begin");
+  std::vector<peers::Record> mails = peers.smtp.Records("received", "begin");
   ASSERT_EQ(mails.size(), 1u);  // the error mail; no report mail after it
   std::string body = mails[0].Get("body");
   EXPECT_TRUE(Has(body, "pronađeno") || Has(body, "prona&#273;eno")) << body;
   EXPECT_TRUE(Has(body, tmp)) << body;
   EXPECT_FALSE(mails[0].Has("attachment_name"));
 
-  std::vector<peers::Record> requests = http.Records("requests", "request");
+  std::vector<peers::Record> requests = peers.http.Records("requests", "request");
   bool notice = false;
   for (const peers::Record& r : requests) {
     std::string request = r.Get("request");
@@ -336,10 +356,8 @@ TEST(ArchiveRun, MissingFoldersOfADatedTargetAreMadeForTheReportToo) {
 // cut short as a killed packer leaves it, a folder that is not there, a report that another
 // program holds open (the report's write path fails with the system's error).
 TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
-  peers::Peer smtp("smtp_peer.py");
-  peers::Peer http("http_peer.py");
-  ASSERT_TRUE(smtp.Started() && http.Started());
-  smtp.Configure("user=backup\npassword=tajna\n");
+  Peers peers;
+  ASSERT_TRUE(peers.Started());
   const std::string kept = " >> Stari backup nije obrisan jer zadnji backup nije kompletan.";
   // What the target holds afterwards under the archive's name. EarlierKept: the day's earlier
   // archive, byte for byte, its report first in the day's report and the day's zip as they
@@ -409,11 +427,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        "Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", Made::None, false, 'P', {},
        Fault::ListingBatchFolder},
   };
-  const std::string port = std::to_string(http.Port("http"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    smtp.Clear();
-    http.Clear();
+    peers.smtp.Clear();
+    peers.http.Clear();
     ProgramDir p;
     p.AddSources({{"Firma\\Promet.dbf", std::string(300, 'p')}, {"Firma\\Racuni.doc", std::string(300, 'r')}});
     const std::string base = p.Target() + "\\" + Dated(c.keys.count("Nazivbck") ? c.keys.at("Nazivbck") : "Backup_DDMMGG");
@@ -426,10 +443,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
       return text;
     };
-    Keys keys = {{"Brisistari", "D"},  {"Brisidani", "30"},   {"Saljimail", "D"},
-                 {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))},
-                 {"MailUser", "backup"}, {"MailPass", "tajna"}, {"From", "backup@firma.hr"},
-                 {"To", "admin@firma.hr"}, {"Trelvanka", "4711"}};
+    Keys keys = MailKeys(peers.smtp, {{"Brisistari", "D"}, {"Brisidani", "30"}, {"Trelvanka", "4711"}});
     for (const auto& [k, v] : c.keys) keys[k] = fill(v);
     p.WriteIni(keys);
     if (!c.standin.empty()) p.StandinControls(c.standin);
@@ -467,8 +481,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     }
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
     if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
-    std::map<std::string, std::string> env = {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + port},
-                                              {"BACKUP_TEST_UPDATE_HOST", "127.0.0.1:" + port}};
+    std::map<std::string, std::string> env = peers.Hosts();
     env.insert(c.env.begin(), c.env.end());
     e2e::Outcome out = p.Run("START", env);
     for (HANDLE h : held) CloseHandle(h);
@@ -500,7 +513,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       case Made::EarlierKept:
         EXPECT_EQ(testsupport::ReadFile(archive), "earlier archive");
         EXPECT_EQ(report.rfind("<p>earlier report</p>", 0), 0u) << report;
-        if (earlierZip) EXPECT_EQ(testsupport::ReadFile(Zip(p)), "earlier zip");
+        if (earlierZip) {
+          EXPECT_EQ(testsupport::ReadFile(Zip(p)), "earlier zip");
+        }
         EXPECT_FALSE(testsupport::FileExists(keptBase + ".rar"));
         break;
     }
@@ -516,7 +531,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
 
     // The report mail goes (the last one: a missing DBF file is mailed at once before it),
     // marked urgent unless the backup is good.
-    std::vector<peers::Record> mails = smtp.Records("received", "begin");
+    std::vector<peers::Record> mails = peers.smtp.Records("received", "begin");
     ASSERT_FALSE(mails.empty());
     // A zip that could not be made is not attached, and the mail says so.
     EXPECT_EQ(mails.back().Get("attachment_name"), c.holdReport ? "" : std::string("Log_") + e2e::kDate + ".zip");
@@ -531,7 +546,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       EXPECT_TRUE(Has(mails.back().Get("body"), plain)) << plain;
     }
     bool notice = false;
-    for (const peers::Record& r : http.Records("requests", "request"))
+    for (const peers::Record& r : peers.http.Records("requests", "request"))
       if (Has(r.Get("request"), "bcksend.cgi")) {
         notice = true;
         EXPECT_TRUE(Has(r.Get("request"), std::string("&") + c.notice + " ")) << r.Get("request");
@@ -590,20 +605,16 @@ TEST(ArchiveRun, TheReportOfAnAbsentTargetStartsInTheFallbackFolder) {
 // No target set: nothing is written or deleted in the drive's root; the run falls back to
 // backup.tmp as for a target that is not there, says why in red and mails at once.
 TEST(ArchiveRun, AnEmptyTargetIsNoTarget) {
-  peers::Peer smtp("smtp_peer.py");
-  peers::Peer http("http_peer.py");
-  ASSERT_TRUE(smtp.Started() && http.Started());
-  smtp.Configure("user=backup\npassword=tajna\n");
+  Peers peers;
+  ASSERT_TRUE(peers.Started());
   ProgramDir p;
   p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
-  p.WriteIni({{"Odrediste", ""}, {"Brisistari", "D"}, {"Brisidani", "30"}, {"Saljimail", "D"},
-              {"Mailserver", "127.0.0.1"}, {"MailPort", std::to_string(smtp.Port("smtp"))}, {"MailUser", "backup"},
-              {"MailPass", "tajna"}, {"From", "backup@firma.hr"}, {"To", "admin@firma.hr"}});
+  p.WriteIni(MailKeys(peers.smtp, {{"Odrediste", ""}, {"Brisistari", "D"}, {"Brisidani", "30"}}));
   // Not the program's: an old archive in the root of the drive the program runs from.
   const std::string canary = "C:\\canary_" + std::to_string(GetCurrentProcessId()) + "_old.rar";
   testsupport::WriteFile(canary, "not ours");
   e2e::SetAge(canary, 400);
-  e2e::Outcome out = p.Run("START", {{"BACKUP_TEST_PROBE_HOST", "127.0.0.1:" + std::to_string(http.Port("http"))}});
+  e2e::Outcome out = p.Run("START", peers.Hosts());
   const std::string canaryText = testsupport::ReadFile(canary);
   DeleteFileW(kit::Wide(canary).c_str());
   ASSERT_EQ(out.exitCode, 0);
@@ -621,7 +632,7 @@ TEST(ArchiveRun, AnEmptyTargetIsNoTarget) {
                                   std::string(" >> Stari backup nije obrisan jer zadnji backup nije kompletan.")})
     EXPECT_TRUE(Has(report, line)) << line << "\n" << report;
   EXPECT_TRUE(p.LogHas("Backup nije napravljen jer odredište nije upisano!"));
-  std::vector<peers::Record> mails = smtp.Records("received", "begin");
+  std::vector<peers::Record> mails = peers.smtp.Records("received", "begin");
   ASSERT_EQ(mails.size(), 1u);  // the error mail at once; no report mail after it
   EXPECT_TRUE(Has(mails[0].Get("body"), "upisano")) << mails[0].Get("body");
 }
