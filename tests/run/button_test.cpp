@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -37,6 +38,54 @@ void Shot(const char* name) {
   std::string folder = testsupport::ProgramFolder() + "\\screenshots";
   CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   kittest::SaveWindowPng(static_cast<HWND>(kit::Handle("win2")), folder + "\\" + name);
+}
+
+// A run lock that gives up sooner, for one test.
+class Patience {
+ public:
+  explicit Patience(unsigned ms) : previous_(run::SetRunLockPatience(ms)) {}
+  ~Patience() { run::SetRunLockPatience(previous_); }
+  Patience(const Patience&) = delete;
+  Patience& operator=(const Patience&) = delete;
+
+ private:
+  unsigned previous_;
+};
+
+// Another run of the folder in a thread of its own, as another program's would be: it holds
+// the folder's run lock from its making until Release or its end.
+class OtherRun {
+ public:
+  explicit OtherRun(const std::string& folder)
+      : thread_([this, folder, released = release_.get_future()] {
+          run::RunLock lock(folder);
+          taken_.set_value(lock.Proceed());
+          released.wait();
+        }) {
+    EXPECT_TRUE(taken_.get_future().get());
+  }
+  ~OtherRun() {
+    Release();
+    thread_.join();
+  }
+  OtherRun(const OtherRun&) = delete;
+  OtherRun& operator=(const OtherRun&) = delete;
+  void Release() {
+    if (!released_.exchange(true)) release_.set_value();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::promise<bool> taken_;
+  std::atomic<bool> released_{false};
+  std::thread thread_;
+};
+
+// Asked from a thread of its own: the calling thread's own lock is no other run's.
+bool HeldByAnotherThread(const std::string& folder) {
+  bool held = false;
+  std::thread([&] { held = run::RunLockHeldElsewhere(folder); }).join();
+  return held;
 }
 
 class StartButtonRun : public ::testing::Test {
@@ -101,20 +150,15 @@ TEST_F(StartButtonRun, GoodRunEndsWithItsBoxTidiesTheWorkFilesAndRearms) {
 }
 
 // The folder's run lock held by another run (a thread of its own here, as another
-// program's would be): the Start button starts nothing and says why in a box that closes
-// itself, and the program stays as it was.
+// program's would be) for longer than a run keeps trying: the Start button starts nothing
+// and says why in a box that closes itself, and the program stays as it was.
 TEST_F(StartButtonRun, ARunOfAnotherProgramInTheFolderIsSaidInABox) {
-  std::promise<void> taken, done;
-  std::thread other([&, folder = dir_.path()] {
-    run::RunLock lock(folder);
-    taken.set_value();
-    done.get_future().wait();
-  });
-  taken.get_future().wait();
-  EXPECT_TRUE(run::RunLockHeldElsewhere(dir_.path()));
-  Click();
-  done.set_value();
-  other.join();
+  const Patience patience(200);
+  {
+    OtherRun other(dir_.path());
+    EXPECT_TRUE(run::RunLockHeldElsewhere(dir_.path()));
+    Click();
+  }
   EXPECT_FALSE(run::RunLockHeldElsewhere(dir_.path()));
 
   const std::string why = "u direktoriju " + dir_.path() + " već radi drugi backup.";
@@ -128,6 +172,46 @@ TEST_F(StartButtonRun, ARunOfAnotherProgramInTheFolderIsSaidInABox) {
   EXPECT_FALSE(testsupport::FileExists(dir_ / "target\\Backup_040326.html"));
   EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
   EXPECT_FALSE(kit::IsDefined("win2"));
+}
+
+// A lock held elsewhere for a moment (a start-up probe of another program takes it so) is
+// waited out: the run made meanwhile proceeds and holds it. One held for longer than the
+// run keeps trying makes the run refuse.
+TEST(RunLock, ALockHeldElsewhereForAMomentIsWaitedOutAndALongerOneRefuses) {
+  testsupport::TempDir dir("C:\\lock");
+  {
+    OtherRun other(dir.path());
+    std::thread release([&] {
+      Sleep(300);
+      other.Release();
+    });
+    run::RunLock mine(dir.path());
+    release.join();
+    EXPECT_TRUE(mine.Proceed());
+    EXPECT_TRUE(HeldByAnotherThread(dir.path()));
+  }
+  const Patience patience(300);
+  OtherRun other(dir.path());
+  run::RunLock mine(dir.path());
+  EXPECT_FALSE(mine.Proceed());
+}
+
+// Start-up probes of another program over and over, as fast as they come: no run made
+// meanwhile is refused.
+TEST(RunLock, ProbesElsewhereNeverMakeARunRefuse) {
+  testsupport::TempDir dir("C:\\lock");
+  std::atomic<bool> stop{false};
+  std::thread prober([&] {
+    while (!stop) run::RunLockHeldElsewhere(dir.path());
+  });
+  int refused = 0;
+  for (int i = 0; i < 200; ++i) {
+    run::RunLock lock(dir.path());
+    if (!lock.Proceed()) ++refused;
+  }
+  stop = true;
+  prober.join();
+  EXPECT_EQ(refused, 0);
 }
 
 TEST_F(StartButtonRun, TickAndExitDuringTheRunStartAndEndNothing) {
