@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
 #include "kit/kit.h"
 #include "run/run.h"
 #include "run/runlock.h"
+#include "run/scan_walk.h"
 #include "run/stages.h"
 #include "screenshot.h"
 #include "settings/settings.h"
@@ -87,6 +89,20 @@ bool HeldByAnotherThread(const std::string& folder) {
   std::thread([&] { held = run::RunLockHeldElsewhere(folder); }).join();
   return held;
 }
+
+// The listing of one folder is denied while it lives (the walk's seam: Wine running as root
+// lists every folder, whatever its rights say).
+class DeniedListing {
+ public:
+  explicit DeniedListing(std::string folder) {
+    run::data::SetListingFault([folder = std::move(folder)](const std::string& listed) {
+      return listed == folder ? static_cast<unsigned long>(ERROR_ACCESS_DENIED) : 0ul;
+    });
+  }
+  ~DeniedListing() { run::data::SetListingFault(nullptr); }
+  DeniedListing(const DeniedListing&) = delete;
+  DeniedListing& operator=(const DeniedListing&) = delete;
+};
 
 class StartButtonRun : public ::testing::Test {
  protected:
@@ -260,28 +276,38 @@ TEST_F(StartButtonRun, TickAndExitDuringTheRunStartAndEndNothing) {
 
 }  // namespace
 
-// A Start-button run that made no whole archive: its end box names the cause (the text
-// about users still working is for files missing from the archive only); one that fell
-// back to backup.tmp says where the archive went.
+// A Start-button run that made no whole archive or missed a folder: its end box names the
+// cause (the text about users still working is for files missing from the archive only);
+// one that fell back to backup.tmp says where the archive went.
 TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
   struct Case {
     const char* name;
     const char* standin;
     bool unwritableTarget;
     std::string title, has;
+    std::string denied = "";  // a folder whose listing is denied
   };
+  const std::string locked = dir_ / "src\\locked";
   const std::vector<Case> cases = {
       {"archiver error", "[winrar]\r\nexit=5\r\n", false, "Poruka",
        "Backup je završen ali NIJE KOMPLETAN.\r\n\r\nArhiver je završio s greškom (kod 5).\r\n\r\n"},
       {"target not reachable", "", true, "OK",
        "Backup NIJE ISPRAVAN.\r\n\r\nOdredište nije dostupno. Arhiva je spremljena u " + dir_ /
            "backup.tmp\\Backup_040326.rar.\r\n\r\n"},
+      {"a folder below the source cannot be listed", "", false, "Poruka",
+       "Backup je završen ali NIJE KOMPLETAN.\r\n\r\nDirektorij " + locked +
+           " se ne može pročitati (greška 5).\r\n\r\n",
+       locked},
   };
+  CreateDirectoryW(kit::Wide(locked).c_str(), nullptr);
+  testsupport::WriteFile(locked + "\\Promet.dbf", "dbf");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::WriteFile(dir_ / "standin.ini", c.standin);
     CreateDirectoryW(kit::Wide(dir_ / "target").c_str(), nullptr);
     if (c.unwritableTarget) CreateDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str(), nullptr);
+    std::optional<DeniedListing> denied;
+    if (!c.denied.empty()) denied.emplace(c.denied);
     Click();
     std::vector<kit::BoxRequest> timed = Timed();
     ASSERT_FALSE(timed.empty());
@@ -290,4 +316,31 @@ TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
     EXPECT_FALSE(Has(timed.back().text, "korisnici")) << timed.back().text;
     RemoveDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str());
   }
+}
+
+// Copy mode says a folder below the source that it could not list as the archive mode does
+// (a red report line and a backup.log line), and its end box says the copy had errors.
+TEST_F(StartButtonRun, CopyModeSaysAFolderItCouldNotList) {
+  const std::string source = dir_ / "few";
+  const std::string locked = source + "\\locked";
+  CreateDirectoryW(kit::Wide(source).c_str(), nullptr);
+  CreateDirectoryW(kit::Wide(locked).c_str(), nullptr);
+  testsupport::WriteFile(source + "\\a.doc", "a");
+  testsupport::WriteFile(locked + "\\b.doc", "b");
+  kit::SetCell("Win1", "grid2", 1, 1, source);
+  kit::SetChecked("Win1", "check5", true);
+  DeniedListing denied(locked);
+  Click();
+
+  const std::string text = "Direktorij " + locked + " se ne može pročitati (greška 5).";
+  std::vector<kit::BoxRequest> timed = Timed();
+  ASSERT_FALSE(timed.empty());
+  EXPECT_EQ(timed.back().text, "Kopiranje završeno.\r\nBilo je grešaka u kopiranju.");
+  const std::string report = testsupport::ReadFile(dir_ / "target\\Backup_040326.html");
+  EXPECT_TRUE(Has(report, "<font color=\"#CC0000\">" + text + "</font>")) << report;
+  std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), text), log.end());
+  const std::string copied = dir_ / "target" + source.substr(2);
+  EXPECT_TRUE(testsupport::FileExists(copied + "\\a.doc")) << copied;
+  EXPECT_FALSE(testsupport::FileExists(copied + "\\locked\\b.doc"));
 }
