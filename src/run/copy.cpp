@@ -82,11 +82,13 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
 
   progress.Bold(1, true);
   std::vector<settings::FileEntry> list;
+  // Copy mode keeps no verdict: a folder the scan could not list is an error of the copy.
+  RunValues scanned;
   const size_t rows = in.sources.size();
   for (size_t i = 0; i < rows; ++i) {
     progress.Label(1, "Pregledavam datoteke ");
     progress.Bar(static_cast<int>((i + 1) * 100 / rows));
-    PREGLEDAJ(in.sources[i], list, in, progress);
+    ScanSourceRow(in.sources[i], list, in, scanned, progress);
   }
   progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");
 
@@ -95,7 +97,7 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   // START word: there they are left out, and a failure is still counted.
   unsigned flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
   if (!in.mode.empty()) flags |= FOF_NOERRORUI | FOF_SILENT;
-  bool failed = false;
+  bool failed = !scanned.causes.empty();
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string& source = list[i].path;
     if (!OlderYear(in, source)) {

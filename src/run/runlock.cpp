@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "kit/text.h"
+#include "kit/wait.h"
 #include "run/run.h"
 
 namespace run {
@@ -16,6 +17,13 @@ namespace {
 // Global, so the service's session and a user's see the same one; Local is the session's
 // own namespace, for a process without the right to make global objects.
 constexpr const wchar_t* kScopes[] = {L"Global\\", L"Local\\"};
+
+unsigned gPatienceMs = 5000;
+
+bool Take(HANDLE mutex) {
+  DWORD got = WaitForSingleObject(mutex, 0);
+  return got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+}
 
 std::wstring LockName(const std::string& programFolder, const wchar_t* scope) {
   std::wstring key = kit::Wide(kit::Upper(programFolder));
@@ -43,12 +51,23 @@ RunLock::RunLock(const std::string& programFolder) {
     if (mutex_) break;
   }
   if (!mutex_) return;
-  DWORD got = WaitForSingleObject(mutex_.get(), 0);
-  held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+  HANDLE mutex = mutex_.get();
+  // Nearly always free: taken at once, without running events. Otherwise polled, not
+  // waited on (a wait that ends on the mutex takes it once more), in real time: the other
+  // party keeps real time whatever clock a test set.
+  held_ = Take(mutex) || kit::WaitUntil([mutex] { return Take(mutex); },
+                                        {.limitMs = gPatienceMs, .sliceMs = 20, .realTime = true}) ==
+                             kit::WaitEnd::Done;
 }
 
 RunLock::~RunLock() {
   if (held_) ReleaseMutex(mutex_.get());
+}
+
+unsigned SetRunLockPatience(unsigned ms) {
+  unsigned previous = gPatienceMs;
+  gPatienceMs = ms;
+  return previous;
 }
 
 // Only opens: the mutex exists only while some process makes or holds a run, so a start

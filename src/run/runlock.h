@@ -8,7 +8,9 @@
 namespace run {
 
 // A named mutex per program folder, so two instances (the service's and a person's) never
-// share the work files and the archive.
+// share the work files and the archive. A run finding it held keeps trying for a while
+// (letting events run), so a start-up probe elsewhere, which takes it for a moment, never
+// makes the run refuse.
 class RunLock {
  public:
   explicit RunLock(const std::string& programFolder);
@@ -22,5 +24,9 @@ class RunLock {
   kit::KernelHandle mutex_;
   bool held_ = false;
 };
+
+// How long a run keeps trying for a lock held elsewhere before it refuses (5 s, far
+// longer than any probe holds it); returns the previous value. Tests shorten it.
+unsigned SetRunLockPatience(unsigned ms);
 
 }  // namespace run

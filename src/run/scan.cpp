@@ -53,6 +53,10 @@ std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
 
 namespace {
 
+std::string UnreadableText(const std::string& folder, unsigned long error) {
+  return "Direktorij " + folder + " se ne može pročitati (greška " + std::to_string(error) + ").";
+}
+
 // Deletes a work file of the previous run; a failure is logged and shown, the run goes on.
 void RemoveWorkFile(const RunInputs& in, const std::string& name, const std::string& shown) {
   if (settings::BRISIFILE(in.programFolder + "\\" + name)) return;
@@ -107,7 +111,7 @@ std::string SourceProblem(const std::string& folder) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
       error == ERROR_DIRECTORY)
     return "Direktorij " + folder + " ne postoji.";
-  return "Direktorij " + folder + " se ne može pročitati (greška " + std::to_string(error) + ").";
+  return UnreadableText(folder, error);
 }
 
 bool EndsWithDbf(const std::string& path) {
@@ -125,6 +129,17 @@ bool LaterDate(const kit::DateTime& a, const kit::DateTime& b) {
 
 }  // namespace
 
+void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& list,
+                   const RunInputs& in, RunValues& v, Progress& progress) {
+  data::UnreadFolders unread;
+  PREGLEDAJ(folder, list, in, progress);
+  // A folder whose every file the rules leave out (its path holds an excluded token or an
+  // old year) loses nothing.
+  data::ExclusionRules rules(in, kit::Now().year);
+  for (const data::UnreadFolder& f : unread.folders())
+    if (!rules.Excludes(f.path + "\\")) Cause(in, v, UnreadableText(f.path, f.error));
+}
+
 void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
   auto& list = settings::State().aFileList;
   list.clear();
@@ -136,7 +151,7 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
     // A blank row adds nothing and is no loss.
     if (!kit::Trim(in.sources[i]).empty())
       if (std::string problem = SourceProblem(in.sources[i]); !problem.empty()) Cause(in, v, problem);
-    PREGLEDAJ(in.sources[i], list, in, progress);
+    ScanSourceRow(in.sources[i], list, in, v, progress);
   }
   progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");
   data::StampedLine("Pokrećem pakiranje podataka");

@@ -19,6 +19,10 @@ bool IZBACIDIRNAME(const std::string& path, const std::string& tokens);
 std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
                                             std::vector<settings::FileEntry>& list,
                                             const RunInputs& in, Progress& progress);
+// PREGLEDAJ of one source row; each folder below it that cannot be listed is a cause of `v`:
+// "Direktorij X se ne može pročitati (greška N)." as for a source folder.
+void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& list,
+                   const RunInputs& in, RunValues& v, Progress& progress);
 
 // The scan stage of an archive-mode run: every source row, then listfile.ooo in the
 // program folder, nTotalBytes, nIncludedCount, dNewestDbf, and the freshness line and mail.

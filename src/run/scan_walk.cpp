@@ -1,4 +1,5 @@
-// DIRECTORYRECURSE: the walk of one folder tree into the file list.
+// DIRECTORYRECURSE: the walk of one folder tree into the file list, noting the folders below
+// it that cannot be listed.
 #include <windows.h>
 
 #include "kit/owned.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kCallLimit = 15;
 int gDepth = 0;
 Progress* gPump = nullptr;  // the scan's progress while PREGLEDAJ walks
+data::UnreadFolders* gUnread = nullptr;
+data::ListingFault gFault;
 
 struct DepthScope {
   DepthScope() { ++gDepth; }
@@ -30,18 +33,28 @@ bool IsFolder(const WIN32_FIND_DATAW& fd) {
   return fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
 }
 
-// Calls `each` for every entry of the listing of `pattern` (basic information, large
-// fetches: the walk's cost is the listing itself).
+// Calls `each` for every entry of the listing of `mask` in `folder` (basic information,
+// large fetches: the walk's cost is the listing itself). The error that kept the listing
+// from starting or ended it early, 0 when it ran to its end.
 template <class F>
-void List(const std::string& pattern, F&& each) {
+DWORD List(const std::string& folder, const char* mask, F&& each) {
+  if (gFault)
+    if (DWORD error = gFault(folder)) return error;
   WIN32_FIND_DATAW fd;
-  kit::FindHandle find(FindFirstFileExW(data::WidePath(pattern).c_str(), FindExInfoBasic, &fd,
-                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (!find) return;
+  kit::FindHandle find(FindFirstFileExW(data::WidePath(folder + "\\" + mask).c_str(), FindExInfoBasic,
+                                        &fd, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) return GetLastError();
   do {
     each(fd);
     if (gPump) gPump->Pump();
   } while (FindNextFileW(find.get(), &fd));
+  const DWORD end = GetLastError();
+  return end == ERROR_NO_MORE_FILES ? 0 : end;
+}
+
+// A listing that found nothing is no failure.
+bool ListingFailed(DWORD error) {
+  return error != 0 && error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES;
 }
 
 // Names holding "TMP" (upper case only) and names without "." are never collected.
@@ -67,6 +80,11 @@ void AddFile(const std::string& folder, const WIN32_FIND_DATAW& fd,
 data::WalkPump::WalkPump(Progress& progress) : previous_(gPump) { gPump = &progress; }
 data::WalkPump::~WalkPump() { gPump = previous_; }
 
+data::UnreadFolders::UnreadFolders() : previous_(gUnread) { gUnread = this; }
+data::UnreadFolders::~UnreadFolders() { gUnread = previous_; }
+
+void data::SetListingFault(ListingFault fault) { gFault = std::move(fault); }
+
 std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
                                                    const std::string& mask,
                                                    std::vector<settings::FileEntry>& list) {
@@ -76,7 +94,7 @@ std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
   // With the mask "*.*" the one listing gives both the files and the folders.
   const bool allFiles = mask == "*.*";
   std::vector<std::wstring> folders;
-  List(folder + "\\*.*", [&](const WIN32_FIND_DATAW& fd) {
+  const DWORD error = List(folder, "*.*", [&](const WIN32_FIND_DATAW& fd) {
     if (Hidden(fd)) return;
     if (IsFolder(fd)) {
       if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
@@ -85,8 +103,10 @@ std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
       AddFile(folder, fd, list);
     }
   });
+  // The walked folder itself is the caller's to judge (a missing source folder).
+  if (gUnread && gDepth > 1 && ListingFailed(error)) gUnread->Add(folder, error);
   if (!allFiles) {
-    List(folder + "\\" + mask, [&](const WIN32_FIND_DATAW& fd) {
+    List(folder, mask.c_str(), [&](const WIN32_FIND_DATAW& fd) {
       if (!Hidden(fd) && !IsFolder(fd)) AddFile(folder, fd, list);
     });
   }

@@ -6,13 +6,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "app/app.h"
 #include "kit/kit.h"
 #include "run/run.h"
 #include "run/runlock.h"
+#include "run/scan_walk.h"
 #include "run/stages.h"
 #include "screenshot.h"
 #include "settings/settings.h"
@@ -38,6 +41,68 @@ void Shot(const char* name) {
   CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   kittest::SaveWindowPng(static_cast<HWND>(kit::Handle("win2")), folder + "\\" + name);
 }
+
+// A run lock that gives up sooner, for one test.
+class Patience {
+ public:
+  explicit Patience(unsigned ms) : previous_(run::SetRunLockPatience(ms)) {}
+  ~Patience() { run::SetRunLockPatience(previous_); }
+  Patience(const Patience&) = delete;
+  Patience& operator=(const Patience&) = delete;
+
+ private:
+  unsigned previous_;
+};
+
+// Another run of the folder in a thread of its own, as another program's would be: it holds
+// the folder's run lock from its making until Release or its end.
+class OtherRun {
+ public:
+  explicit OtherRun(const std::string& folder)
+      : thread_([this, folder, released = release_.get_future()] {
+          run::RunLock lock(folder);
+          taken_.set_value(lock.Proceed());
+          released.wait();
+        }) {
+    EXPECT_TRUE(taken_.get_future().get());
+  }
+  ~OtherRun() {
+    Release();
+    thread_.join();
+  }
+  OtherRun(const OtherRun&) = delete;
+  OtherRun& operator=(const OtherRun&) = delete;
+  void Release() {
+    if (!released_.exchange(true)) release_.set_value();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::promise<bool> taken_;
+  std::atomic<bool> released_{false};
+  std::thread thread_;
+};
+
+// Asked from a thread of its own: the calling thread's own lock is no other run's.
+bool HeldByAnotherThread(const std::string& folder) {
+  bool held = false;
+  std::thread([&] { held = run::RunLockHeldElsewhere(folder); }).join();
+  return held;
+}
+
+// The listing of one folder is denied while it lives (the walk's seam: Wine running as root
+// lists every folder, whatever its rights say).
+class DeniedListing {
+ public:
+  explicit DeniedListing(std::string folder) {
+    run::data::SetListingFault([folder = std::move(folder)](const std::string& listed) {
+      return listed == folder ? static_cast<unsigned long>(ERROR_ACCESS_DENIED) : 0ul;
+    });
+  }
+  ~DeniedListing() { run::data::SetListingFault(nullptr); }
+  DeniedListing(const DeniedListing&) = delete;
+  DeniedListing& operator=(const DeniedListing&) = delete;
+};
 
 class StartButtonRun : public ::testing::Test {
  protected:
@@ -101,20 +166,15 @@ TEST_F(StartButtonRun, GoodRunEndsWithItsBoxTidiesTheWorkFilesAndRearms) {
 }
 
 // The folder's run lock held by another run (a thread of its own here, as another
-// program's would be): the Start button starts nothing and says why in a box that closes
-// itself, and the program stays as it was.
+// program's would be) for longer than a run keeps trying: the Start button starts nothing
+// and says why in a box that closes itself, and the program stays as it was.
 TEST_F(StartButtonRun, ARunOfAnotherProgramInTheFolderIsSaidInABox) {
-  std::promise<void> taken, done;
-  std::thread other([&, folder = dir_.path()] {
-    run::RunLock lock(folder);
-    taken.set_value();
-    done.get_future().wait();
-  });
-  taken.get_future().wait();
-  EXPECT_TRUE(run::RunLockHeldElsewhere(dir_.path()));
-  Click();
-  done.set_value();
-  other.join();
+  const Patience patience(200);
+  {
+    OtherRun other(dir_.path());
+    EXPECT_TRUE(run::RunLockHeldElsewhere(dir_.path()));
+    Click();
+  }
   EXPECT_FALSE(run::RunLockHeldElsewhere(dir_.path()));
 
   const std::string why = "u direktoriju " + dir_.path() + " već radi drugi backup.";
@@ -128,6 +188,46 @@ TEST_F(StartButtonRun, ARunOfAnotherProgramInTheFolderIsSaidInABox) {
   EXPECT_FALSE(testsupport::FileExists(dir_ / "target\\Backup_040326.html"));
   EXPECT_TRUE(kit::GetEnabled("Win1", "button1"));
   EXPECT_FALSE(kit::IsDefined("win2"));
+}
+
+// A lock held elsewhere for a moment (a start-up probe of another program takes it so) is
+// waited out: the run made meanwhile proceeds and holds it. One held for longer than the
+// run keeps trying makes the run refuse.
+TEST(RunLock, ALockHeldElsewhereForAMomentIsWaitedOutAndALongerOneRefuses) {
+  testsupport::TempDir dir("C:\\lock");
+  {
+    OtherRun other(dir.path());
+    std::thread release([&] {
+      Sleep(300);
+      other.Release();
+    });
+    run::RunLock mine(dir.path());
+    release.join();
+    EXPECT_TRUE(mine.Proceed());
+    EXPECT_TRUE(HeldByAnotherThread(dir.path()));
+  }
+  const Patience patience(300);
+  OtherRun other(dir.path());
+  run::RunLock mine(dir.path());
+  EXPECT_FALSE(mine.Proceed());
+}
+
+// Start-up probes of another program over and over, as fast as they come: no run made
+// meanwhile is refused.
+TEST(RunLock, ProbesElsewhereNeverMakeARunRefuse) {
+  testsupport::TempDir dir("C:\\lock");
+  std::atomic<bool> stop{false};
+  std::thread prober([&] {
+    while (!stop) run::RunLockHeldElsewhere(dir.path());
+  });
+  int refused = 0;
+  for (int i = 0; i < 200; ++i) {
+    run::RunLock lock(dir.path());
+    if (!lock.Proceed()) ++refused;
+  }
+  stop = true;
+  prober.join();
+  EXPECT_EQ(refused, 0);
 }
 
 TEST_F(StartButtonRun, TickAndExitDuringTheRunStartAndEndNothing) {
@@ -176,28 +276,38 @@ TEST_F(StartButtonRun, TickAndExitDuringTheRunStartAndEndNothing) {
 
 }  // namespace
 
-// A Start-button run that made no whole archive: its end box names the cause (the text
-// about users still working is for files missing from the archive only); one that fell
-// back to backup.tmp says where the archive went.
+// A Start-button run that made no whole archive or missed a folder: its end box names the
+// cause (the text about users still working is for files missing from the archive only);
+// one that fell back to backup.tmp says where the archive went.
 TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
   struct Case {
     const char* name;
     const char* standin;
     bool unwritableTarget;
     std::string title, has;
+    std::string denied = "";  // a folder whose listing is denied
   };
+  const std::string locked = dir_ / "src\\locked";
   const std::vector<Case> cases = {
       {"archiver error", "[winrar]\r\nexit=5\r\n", false, "Poruka",
        "Backup je završen ali NIJE KOMPLETAN.\r\n\r\nArhiver je završio s greškom (kod 5).\r\n\r\n"},
       {"target not reachable", "", true, "OK",
        "Backup NIJE ISPRAVAN.\r\n\r\nOdredište nije dostupno. Arhiva je spremljena u " + dir_ /
            "backup.tmp\\Backup_040326.rar.\r\n\r\n"},
+      {"a folder below the source cannot be listed", "", false, "Poruka",
+       "Backup je završen ali NIJE KOMPLETAN.\r\n\r\nDirektorij " + locked +
+           " se ne može pročitati (greška 5).\r\n\r\n",
+       locked},
   };
+  CreateDirectoryW(kit::Wide(locked).c_str(), nullptr);
+  testsupport::WriteFile(locked + "\\Promet.dbf", "dbf");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::WriteFile(dir_ / "standin.ini", c.standin);
     CreateDirectoryW(kit::Wide(dir_ / "target").c_str(), nullptr);
     if (c.unwritableTarget) CreateDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str(), nullptr);
+    std::optional<DeniedListing> denied;
+    if (!c.denied.empty()) denied.emplace(c.denied);
     Click();
     std::vector<kit::BoxRequest> timed = Timed();
     ASSERT_FALSE(timed.empty());
@@ -206,4 +316,31 @@ TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
     EXPECT_FALSE(Has(timed.back().text, "korisnici")) << timed.back().text;
     RemoveDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str());
   }
+}
+
+// Copy mode says a folder below the source that it could not list as the archive mode does
+// (a red report line and a backup.log line), and its end box says the copy had errors.
+TEST_F(StartButtonRun, CopyModeSaysAFolderItCouldNotList) {
+  const std::string source = dir_ / "few";
+  const std::string locked = source + "\\locked";
+  CreateDirectoryW(kit::Wide(source).c_str(), nullptr);
+  CreateDirectoryW(kit::Wide(locked).c_str(), nullptr);
+  testsupport::WriteFile(source + "\\a.doc", "a");
+  testsupport::WriteFile(locked + "\\b.doc", "b");
+  kit::SetCell("Win1", "grid2", 1, 1, source);
+  kit::SetChecked("Win1", "check5", true);
+  DeniedListing denied(locked);
+  Click();
+
+  const std::string text = "Direktorij " + locked + " se ne može pročitati (greška 5).";
+  std::vector<kit::BoxRequest> timed = Timed();
+  ASSERT_FALSE(timed.empty());
+  EXPECT_EQ(timed.back().text, "Kopiranje završeno.\r\nBilo je grešaka u kopiranju.");
+  const std::string report = testsupport::ReadFile(dir_ / "target\\Backup_040326.html");
+  EXPECT_TRUE(Has(report, "<font color=\"#CC0000\">" + text + "</font>")) << report;
+  std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), text), log.end());
+  const std::string copied = dir_ / "target" + source.substr(2);
+  EXPECT_TRUE(testsupport::FileExists(copied + "\\a.doc")) << copied;
+  EXPECT_FALSE(testsupport::FileExists(copied + "\\locked\\b.doc"));
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "fixture.h"
 #include "mail/mail.h"
 #include "run/scan.h"
+#include "run/scan_walk.h"
 #include "settings/settings.h"
 
 using fixture::Node;
@@ -156,6 +158,80 @@ TEST_F(ScanStageTest, MissingOrBlankSourceAddsNothingAndAWorkFileThatStaysIsLogg
   EXPECT_EQ(boxes.boxes()[0].text, "Ne mogu obrisati OutList.ooo ..");
   EXPECT_NE(ReadFile(root / "prog\\backup.log").find("Ne mogu obrisati outlist.ooo"),
             std::string::npos);
+}
+
+// Listings of the named folders fail with the given errors while it lives: Wine running as
+// root lists every folder, whatever its rights say.
+class FailedListings {
+ public:
+  explicit FailedListings(std::map<std::string, unsigned long> errors) {
+    run::data::SetListingFault([errors = std::move(errors)](const std::string& folder) {
+      auto it = errors.find(folder);
+      return it == errors.end() ? 0ul : it->second;
+    });
+  }
+  ~FailedListings() { run::data::SetListingFault(nullptr); }
+  FailedListings(const FailedListings&) = delete;
+  FailedListings& operator=(const FailedListings&) = delete;
+};
+
+// A folder below a source folder that cannot be listed (access denied, a share gone) is said
+// like an unreadable source folder, and the other folders are scanned as ever. A listing
+// that finds nothing, a real empty folder and a folder the rules leave out say nothing.
+TEST_F(ScanStageTest, FoldersBelowTheSourceThatCannotBeListedAreCauses) {
+  const std::string src = root / "src";
+  fixture::MakeTree(src, {{"a.doc"}, {"deny\\in.doc"}, {"deny\\deeper\\x.doc"}, {"ok\\b.doc"},
+                          {"ok\\net\\n.doc"}, {"ok\\net\\more\\m.doc"}, {"empty\\"},
+                          {"nothing\\"}, {"none\\"}, {"TEMP\\locked\\t.doc"}, {"GD_2015\\old\\g.doc"}});
+  FailedListings failed({{src + "\\deny", ERROR_ACCESS_DENIED},
+                         {src + "\\ok\\net", ERROR_NETNAME_DELETED},
+                         {src + "\\nothing", ERROR_FILE_NOT_FOUND},
+                         {src + "\\none", ERROR_NO_MORE_FILES},
+                         {src + "\\TEMP\\locked", ERROR_ACCESS_DENIED},
+                         {src + "\\GD_2015\\old", ERROR_ACCESS_DENIED}});
+  in.excludedFolders = "temp";
+  in.yearRule = true;
+  in.yearCount = 3;
+  in.sources = {src, root / "nowhere"};
+  run::ScanStage(in, v, progress);
+
+  EXPECT_EQ(ReadFile(root / "prog\\listfile.ooo"), "\"" + src + "\\a.doc\"\r\n\"" + src + "\\ok\\b.doc\"\r\n");
+  const std::string deny = "Direktorij " + src + "\\deny se ne može pročitati (greška 5).";
+  const std::string net = "Direktorij " + src + "\\ok\\net se ne može pročitati (greška 64).";
+  const std::string nowhere = "Direktorij " + root / "nowhere" + " ne postoji.";
+  std::vector<std::string> causes = v.causes;
+  std::sort(causes.begin(), causes.begin() + std::min<size_t>(2, causes.size()));  // the walk's order
+  EXPECT_EQ(causes, (std::vector<std::string>{deny, net, nowhere}));
+  const std::string body = report.Body();
+  const std::string log = ReadFile(root / "prog\\backup.log");
+  for (const std::string& text : {deny, net}) {
+    EXPECT_NE(body.find("14.12.24 12:00:00 <font color=\"#CC0000\">" + text + "</font><BR>\r\n"),
+              std::string::npos) << body;
+    EXPECT_NE(log.find(text), std::string::npos) << log;
+  }
+  EXPECT_LT(body.find(deny), body.find("Pokrećem pakiranje podataka"));
+}
+
+// The walk notes only folders below the walked one: a source folder is the scan stage's to
+// judge, and outside a scan nothing is noted.
+TEST(Walk, NotesFoldersBelowTheWalkedOneOnly) {
+  fixture::Root root;
+  const std::string src = root / "src";
+  fixture::MakeTree(src, {{"a.doc"}, {"sub\\b.doc"}});
+  std::vector<settings::FileEntry> list;
+  {
+    FailedListings failed({{src + "\\sub", ERROR_ACCESS_DENIED}});
+    run::DIRECTORYRECURSE(src, "*.*", list);
+    run::data::UnreadFolders unread;
+    run::DIRECTORYRECURSE(root / "missing", "*.*", list);
+    run::DIRECTORYRECURSE(src, "*.*", list);
+    ASSERT_EQ(unread.folders().size(), 1u);
+    EXPECT_EQ(unread.folders()[0].path, src + "\\sub");
+    EXPECT_EQ(unread.folders()[0].error, static_cast<unsigned long>(ERROR_ACCESS_DENIED));
+  }
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].path, src + "\\a.doc");
+  EXPECT_EQ(list[1].path, src + "\\a.doc");
 }
 
 TEST_F(ScanStageTest, PathsLongerThanMaxPath) {
