@@ -123,6 +123,29 @@ bool ClearWorkFile(const RunInputs& in, const std::string& name) {
   return false;
 }
 
+// Both batches written, or the cause why not (then nothing may be packed).
+bool WriteBatches(const RunInputs& in, RunValues& v, bool withPassword) {
+  const std::string& P = in.programFolder;
+  std::string packing, listing;
+  if (std::string refusal = PackingRefusal(in, v); !refusal.empty()) {
+    Cause(in, v, refusal + " Podaci nisu pakirani.");
+    return false;
+  }
+  if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
+      !WriteWhole(P + "\\cStart.bat", packing)) {
+    Cause(in, v, "Nemogu napraviti cStart.bat u " + P + ". Podaci nisu pakirani.");
+    return false;
+  }
+  if (!kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
+      !WriteWhole(P + "\\cStart1.bat", listing)) {
+    // An archive that cannot be listed cannot be called whole: nothing is packed.
+    Cause(in, v, "Nemogu napraviti cStart1.bat u " + P + ". Podaci nisu pakirani.");
+    return false;
+  }
+  data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
+  return true;
+}
+
 }  // namespace
 
 void EndLeftoverJobs(const RunInputs& in, Progress& progress) {
@@ -177,22 +200,9 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   const bool withPassword = in.settings.PakirajSifra == "D";
 
   bool packLimit = false;
-  std::string packing, listing;
-  std::string refusal = PackingRefusal(in, v);
-  bool written = false;
-  if (!refusal.empty()) {
-    Cause(in, v, refusal + " Podaci nisu pakirani.");
-  } else if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
-             !WriteWhole(P + "\\cStart.bat", packing)) {
-    Cause(in, v, "Nemogu napraviti cStart.bat u " + P + ". Podaci nisu pakirani.");
-  } else if (!kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
-             !WriteWhole(P + "\\cStart1.bat", listing)) {
-    // An archive that cannot be listed cannot be called whole: nothing is packed.
-    Cause(in, v, "Nemogu napraviti cStart1.bat u " + P + ". Podaci nisu pakirani.");
-  } else {
-    data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
-    written = true;
-  }
+  // A packing the target step blocked (the day's earlier archive stayed where it was) has
+  // its cause said already.
+  const bool written = !v.packBlocked && WriteBatches(in, v, withPassword);
 
   if (written) {
     const std::string token = RunToken();

@@ -366,7 +366,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   enum class Made { Whole, Truncated, None, TodaysKept, EarlierKept, BothKept };
   // A fault of the program folder: code files of an earlier run that another program holds
   // open, an hstart.exe that is no program, a folder where the listing batch goes.
-  enum class Fault { None, HeldCodeFiles, BadHstart, ListingBatchFolder };
+  // The day's earlier archive held open by another program (it cannot be set aside).
+  enum class Fault { None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive };
   struct Case {
     const char* name;
     std::string standin;
@@ -422,6 +423,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", "Arhiva nije napravljena.", kept},
        "Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", Made::None, false, 'P', {},
        Fault::BadHstart},
+      {"the day's earlier archive held open", "", {},
+       {"Arhiva ARCHIVE se ne može preimenovati (greška 32). Podaci nisu pakirani.", kept},
+       "Arhiva ARCHIVE se ne može preimenovati (greška 32). Podaci nisu pakirani.", Made::TodaysKept, false, 'P',
+       {}, Fault::HeldArchive},
       {"a listing batch that cannot be written", "", {},
        {"Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", kept},
        "Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", Made::None, false, 'P', {},
@@ -479,6 +484,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         hold(p / f, FILE_SHARE_READ);
       }
     }
+    if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
     if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
     std::map<std::string, std::string> env = peers.Hosts();
