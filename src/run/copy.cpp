@@ -98,7 +98,15 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   unsigned flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
   if (!in.mode.empty()) flags |= FOF_NOERRORUI | FOF_SILENT;
   bool failed = !scanned.causes.empty();
-  for (size_t i = 0; i < list.size(); ++i) {
+  // No target set: nothing is copied into a drive's root because a text was empty.
+  const bool targetSet = !kit::Trim(in.targetText).empty();
+  if (!targetSet) {
+    const std::string text = "Odredište nije upisano: podaci se ne kopiraju.";
+    ReportLine(kit::Stamp() + " <font color=\"#CC0000\">" + text + "</font>");
+    LogLine(in.programFolder, text);
+    failed = true;
+  }
+  for (size_t i = 0; targetSet && i < list.size(); ++i) {
     const std::string& source = list[i].path;
     if (!OlderYear(in, source)) {
       if (SHELLFILES(kit::Handle("Win1"), {source}, {Destination(in, source)}, FO_COPY, flags) != 0)

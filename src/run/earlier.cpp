@@ -128,9 +128,9 @@ void SettleEarlier(const RunInputs& in, RunValues& v) {
   // A whole archive of an incomplete backup: the user keeps both, each with its report.
   v.earlier = RunValues::Earlier::KeptBeside;
   const std::string base = WithoutRar(kept);
-  if (!v.earlierReport.empty() && Move(v.earlierReport, base + ".html", MOVEFILE_REPLACE_EXISTING))
+  if (!v.earlierReport.empty() && Move(v.earlierReport, base + ".html", MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
     v.earlierReport.clear();
-  if (data::FileExists(v.cReportZip)) Move(v.cReportZip, base + ".zip", MOVEFILE_REPLACE_EXISTING);
+  if (data::FileExists(v.cReportZip)) Move(v.cReportZip, base + ".zip", MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
   Note(in, v, "Backup nije kompletan: prethodna arhiva je sačuvana kao " + kept + ".");
 }
 

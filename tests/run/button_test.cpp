@@ -344,3 +344,25 @@ TEST_F(StartButtonRun, CopyModeSaysAFolderItCouldNotList) {
   EXPECT_TRUE(testsupport::FileExists(copied + "\\a.doc")) << copied;
   EXPECT_FALSE(testsupport::FileExists(copied + "\\locked\\b.doc"));
 }
+
+// Copy mode with no target set copies nothing (each file would go below the drive's root),
+// says why in red beside the run's report in backup.tmp, and ends with the copy's error box.
+TEST_F(StartButtonRun, CopyModeWithNoTargetCopiesNothing) {
+  const std::string source = dir_ / "few";
+  CreateDirectoryW(kit::Wide(source).c_str(), nullptr);
+  testsupport::WriteFile(source + "\\a.doc", "a");
+  kit::SetCell("Win1", "grid2", 1, 1, source);
+  kit::SetText("Win1", "T_gdje", "");
+  kit::SetChecked("Win1", "check5", true);
+  Click();
+
+  const std::string text = "Odredište nije upisano: podaci se ne kopiraju.";
+  std::vector<kit::BoxRequest> timed = Timed();
+  ASSERT_FALSE(timed.empty());
+  EXPECT_EQ(timed.back().text, "Kopiranje završeno.\r\nBilo je grešaka u kopiranju.");
+  const std::string report = testsupport::ReadFile(dir_ / "backup.tmp\\Backup_040326.html");
+  EXPECT_TRUE(Has(report, "<font color=\"#CC0000\">" + text + "</font>")) << report;
+  std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), text), log.end());
+  EXPECT_FALSE(testsupport::FileExists("C:\\Backup_040326.html"));
+}
