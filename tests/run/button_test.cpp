@@ -318,6 +318,17 @@ TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
   }
 }
 
+// What a copy run that went wrong shows: the copy's error box, and the red line `text` in
+// `report` and in backup.log.
+void ExpectCopyError(const std::vector<kit::BoxRequest>& timed, const std::string& report,
+                     const std::vector<std::string>& log, const std::string& text) {
+  ASSERT_FALSE(timed.empty());
+  EXPECT_EQ(timed.back().text, "Kopiranje završeno.\r\nBilo je grešaka u kopiranju.");
+  EXPECT_TRUE(Has(testsupport::ReadFile(report), "<font color=\"#CC0000\">" + text + "</font>"))
+      << testsupport::ReadFile(report);
+  EXPECT_NE(std::find(log.begin(), log.end(), text), log.end());
+}
+
 // Copy mode says a folder below the source that it could not list as the archive mode does
 // (a red report line and a backup.log line), and its end box says the copy had errors.
 TEST_F(StartButtonRun, CopyModeSaysAFolderItCouldNotList) {
@@ -332,14 +343,8 @@ TEST_F(StartButtonRun, CopyModeSaysAFolderItCouldNotList) {
   DeniedListing denied(locked);
   Click();
 
-  const std::string text = "Direktorij " + locked + " se ne može pročitati (greška 5).";
-  std::vector<kit::BoxRequest> timed = Timed();
-  ASSERT_FALSE(timed.empty());
-  EXPECT_EQ(timed.back().text, "Kopiranje završeno.\r\nBilo je grešaka u kopiranju.");
-  const std::string report = testsupport::ReadFile(dir_ / "target\\Backup_040326.html");
-  EXPECT_TRUE(Has(report, "<font color=\"#CC0000\">" + text + "</font>")) << report;
-  std::vector<std::string> log = Log();
-  EXPECT_NE(std::find(log.begin(), log.end(), text), log.end());
+  ExpectCopyError(Timed(), dir_ / "target\\Backup_040326.html", Log(),
+                  "Direktorij " + locked + " se ne može pročitati (greška 5).");
   const std::string copied = dir_ / "target" + source.substr(2);
   EXPECT_TRUE(testsupport::FileExists(copied + "\\a.doc")) << copied;
   EXPECT_FALSE(testsupport::FileExists(copied + "\\locked\\b.doc"));
@@ -348,21 +353,12 @@ TEST_F(StartButtonRun, CopyModeSaysAFolderItCouldNotList) {
 // Copy mode with no target set copies nothing (each file would go below the drive's root),
 // says why in red beside the run's report in backup.tmp, and ends with the copy's error box.
 TEST_F(StartButtonRun, CopyModeWithNoTargetCopiesNothing) {
-  const std::string source = dir_ / "few";
-  CreateDirectoryW(kit::Wide(source).c_str(), nullptr);
-  testsupport::WriteFile(source + "\\a.doc", "a");
-  kit::SetCell("Win1", "grid2", 1, 1, source);
+  kit::SetCell("Win1", "grid2", 1, 1, dir_ / "src");
   kit::SetText("Win1", "T_gdje", "");
   kit::SetChecked("Win1", "check5", true);
   Click();
 
-  const std::string text = "Odredište nije upisano: podaci se ne kopiraju.";
-  std::vector<kit::BoxRequest> timed = Timed();
-  ASSERT_FALSE(timed.empty());
-  EXPECT_EQ(timed.back().text, "Kopiranje završeno.\r\nBilo je grešaka u kopiranju.");
-  const std::string report = testsupport::ReadFile(dir_ / "backup.tmp\\Backup_040326.html");
-  EXPECT_TRUE(Has(report, "<font color=\"#CC0000\">" + text + "</font>")) << report;
-  std::vector<std::string> log = Log();
-  EXPECT_NE(std::find(log.begin(), log.end(), text), log.end());
+  ExpectCopyError(Timed(), dir_ / "backup.tmp\\Backup_040326.html", Log(),
+                  "Odredište nije upisano: podaci se ne kopiraju.");
   EXPECT_FALSE(testsupport::FileExists("C:\\Backup_040326.html"));
 }
