@@ -131,7 +131,13 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
     Fallback(in, v, false);
   } else {
     MakeParent(v.cArchiveFile);
-    if (!CanWriteFolder(v.cTargetDir)) Fallback(in, v, true);
+    if (!CanWriteFolder(v.cTargetDir))
+      Fallback(in, v, true);
+    else if (SamePath(v.cReportFile, FallbackReport(in)))
+      // The launcher found no place for the report where the target was typed (a marked
+      // disk under another letter): it goes beside the archive now.
+      MoveReport(in, v, settings::DDMMGG(v.cTargetDir + "\\" + kit::Trim(in.nameText) + ".html"),
+                 settings::DDMMGG(v.cTargetDir + "\\Log_DDMMGG.zip"));
   }
 
   // A packing that will be refused must not cost the day's archive made earlier: it keeps

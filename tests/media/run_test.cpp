@@ -185,3 +185,21 @@ TEST(DiscRun, ControlMissingOrUnregisteredAsksNothingAndKeepsTheChoice) {
 }
 
 }  // namespace
+
+// The typed target names a drive that is not there, and the marked disk is found under
+// another letter: the report, begun in backup.tmp, goes beside the archive with its zip.
+TEST(DiscRun, TheReportFollowsTheArchiveToTheMarkedDisk) {
+  DiscDir p(kWriter);
+  MarkedE marked;
+  p.WriteIni({{"MemStick", "D"}, {"Odrediste", "Q:\\Backup"}});
+  e2e::Outcome out = p.Start();
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_TRUE(out.boxes.empty()) << out.boxes.front().text;
+  const std::string onE = Dated("E:\\Backup", "Backup");
+  EXPECT_EQ(e2e::ArchiveNames(onE + ".rar").size(), 2u);
+  const std::string report = e2e::Text(onE + ".html");
+  EXPECT_TRUE(Has(report, "Pronađeni disk je E:")) << report;
+  EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0).")) << report;
+  EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(Dated("E:\\Backup", "Log") + ".zip")), "Backup_"));
+  EXPECT_FALSE(testsupport::FileExists(Dated(p / "backup.tmp", "Backup") + ".html"));
+}
