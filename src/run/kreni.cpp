@@ -55,9 +55,9 @@ class ReportScope {
 // The day's report of the run: in the target, beside the archive of the same name; in
 // backup.tmp when no target is set (no file may land in a drive's root because a text was
 // empty) or when the target cannot be written, so that the report of a run that falls
-// back holds its lines from the first. The earlier report of the day is set aside while
-// the archive it describes exists.
-int OpenLaunchReport(RunInputs& in) {
+// back holds its lines from the first. In archive mode the earlier report of the day is set
+// aside while the archive it describes exists.
+int OpenLaunchReport(RunInputs& in, bool archiveMode) {
   const std::string target = settings::DDMMGG(kit::Trim(in.targetText));
   const std::string name = kit::Trim(in.nameText);
   std::string file = settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name + ".html");
@@ -66,7 +66,7 @@ int OpenLaunchReport(RunInputs& in) {
     // A target such as C:\Backup\GGGG, or a name such as GGGG\Backup_DDMMGG, gets its year
     // folder on the first run of a year, so the day's report has its place.
     if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
-    if (SetReportAside(file, settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name) + ".rar"))
+    if (archiveMode && SetReportAside(file, settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name) + ".rar"))
       in.reportAside = ReportAside(file);
     handle = OpenDayReport(file);
     if (handle > 0 || CanWriteFolder(target)) {
@@ -124,9 +124,9 @@ void KRENI(const std::string& cMode) {
 
   Hooks().GETPARAM(true);
   RunInputs in = ReadInputs(cMode);
-  ReportScope report(OpenLaunchReport(in));
-
   const bool archiveMode = in.settings.Kopiranje == "N";
+  ReportScope report(OpenLaunchReport(in, archiveMode));
+
   auto onInit = [&in, archiveMode] {
     Win2Progress progress;
     if (archiveMode)
