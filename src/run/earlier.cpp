@@ -20,13 +20,23 @@ bool Move(const std::string& from, const std::string& to, DWORD flags = 0) {
   return MoveFileExW(data::WidePath(from).c_str(), data::WidePath(to).c_str(), flags) != 0;
 }
 
-std::string WithoutRar(const std::string& archive) {
-  const size_t n = archive.size();
-  if (n >= 4 && kit::Upper(archive.substr(n - 4)) == ".RAR") return archive.substr(0, n - 4);
-  return archive;
+// The file's name without its extension `ext` (".rar", ".html").
+std::string Without(const std::string& file, const std::string& ext) {
+  const size_t n = file.size(), k = ext.size();
+  if (n >= k && kit::Upper(file.substr(n - k)) == kit::Upper(ext)) return file.substr(0, n - k);
+  return file;
+}
+std::string WithoutRar(const std::string& archive) { return Without(archive, ".rar"); }
+
+// "X.ext" written at `written` as "X.ranije-DDMMGG-hhmmss.ext".
+std::string KeptFileName(const std::string& file, const std::string& ext, const kit::DateTime& written) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, ".ranije-%02d%02d%02d-%02d%02d%02d", written.day, written.month,
+                written.year % 100, written.hour, written.minute, written.second);
+  return Without(file, ext) + stamp + ext;
 }
 
-// The local time of a file's last write (the fixture's clock when it cannot be read).
+// The local time of a file's last write (now when it cannot be read).
 kit::DateTime LastWrite(const std::string& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   FILETIME local{};
@@ -62,14 +72,15 @@ void Note(const RunInputs& in, RunValues& v, const std::string& text) {
 std::string ReportAside(const std::string& report) { return report + ".ooo"; }
 
 std::string KeptName(const std::string& archive, const kit::DateTime& written) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, ".ranije-%02d%02d%02d-%02d%02d%02d", written.day, written.month,
-                written.year % 100, written.hour, written.minute, written.second);
-  return WithoutRar(archive) + stamp + ".rar";
+  return KeptFileName(archive, ".rar", written);
 }
 
 bool SetReportAside(const std::string& report, const std::string& archive) {
   const std::string aside = ReportAside(report);
+  // A report still aside belongs to a run that was ended before it could put it back: it
+  // describes an archive kept under its earlier name, and is kept beside it.
+  if (data::FileExists(aside))
+    Move(aside, KeptFileName(report, ".html", LastWrite(aside)));
   DeleteFileW(data::WidePath(aside).c_str());
   if (!data::FileExists(report) || !data::FileExists(archive)) return false;
   return Move(report, aside, MOVEFILE_REPLACE_EXISTING);

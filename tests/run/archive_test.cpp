@@ -673,3 +673,24 @@ TEST(ArchiveRun, ARestartRightAfterAKillDuringPackingMakesAWholeBackup) {
   EXPECT_TRUE(Has(report, "Winrar:Nema grešaka")) << report;
   EXPECT_FALSE(p.LogHas("Ne mogu obrisati listfile.ooo"));
 }
+
+// A run was ended while it held the day's earlier report aside: the next run keeps that
+// report beside the day's under its kept name, and makes its own backup.
+TEST(ArchiveRun, AReportLeftAsideByAnEndedRunIsKept) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+  testsupport::WriteFile(Archive(p), "archive of the ended run");
+  testsupport::WriteFile(Report(p), "<p>report of the ended run</p>");
+  testsupport::WriteFile(Report(p) + ".ooo", "<p>earlier report</p>");
+  e2e::SetAge(Report(p) + ".ooo", 0);
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string kept = p.Target() + "\\Backup_" + e2e::kDate + ".ranije-" + e2e::kDate + "-100000.html";
+  EXPECT_EQ(testsupport::ReadFile(kept), "<p>earlier report</p>");
+  EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
+  const std::string report = e2e::Text(Report(p));
+  EXPECT_FALSE(Has(report, "ended run")) << report;
+  EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
+  EXPECT_FALSE(testsupport::FileExists(Report(p) + ".ooo"));
+}
