@@ -88,10 +88,7 @@ bool SetReportAside(const std::string& report, const std::string& archive) {
 
 bool SetEarlierAside(const RunInputs& in, RunValues& v) {
   const std::string& archive = v.cArchiveFile;
-  if (!data::FileExists(archive)) {
-    NoEarlierArchive(v);
-    return true;
-  }
+  if (!data::FileExists(archive)) return true;
   ReportLine("<p class=\"updated\">Datoteka " + archive + " već postoji");
   const std::string kept = FreeKeptName(archive);
   if (!kept.empty() && Move(archive, kept)) {
@@ -108,12 +105,6 @@ bool SetEarlierAside(const RunInputs& in, RunValues& v) {
   Cause(in, v, "Arhiva " + archive + " se ne može preimenovati (greška " + std::to_string(error) +
                    "). Podaci nisu pakirani.");
   return false;
-}
-
-void NoEarlierArchive(RunValues& v) {
-  if (v.earlierReport.empty()) return;
-  DeleteFileW(data::WidePath(v.earlierReport).c_str());
-  v.earlierReport.clear();
 }
 
 void RestoreReportAside(RunValues& v) {
@@ -133,7 +124,7 @@ void SettleEarlier(const RunInputs& in, RunValues& v) {
       ReportLine("Prethodna arhiva " + kept + " je obrisana: nova arhiva je ispravna.");
     else
       Note(in, v, "Prethodna arhiva " + kept + " se ne može obrisati (greška " + std::to_string(GetLastError()) + ").");
-    NoEarlierArchive(v);
+    if (!v.earlierReport.empty() && settings::BRISIFILE(v.earlierReport)) v.earlierReport.clear();
     return;
   }
   // A whole archive of an incomplete backup: the user keeps both, each with its report.

@@ -31,9 +31,6 @@ bool SetReportAside(const std::string& report, const std::string& archive);
 // same name renamed to its kept name. False (with the cause said) when it exists and
 // cannot be moved: then nothing may be packed.
 bool SetEarlierAside(const RunInputs& in, RunValues& v);
-// No archive of the same name is there: the earlier report set aside describes nothing
-// and goes, as the day's report always did.
-void NoEarlierArchive(RunValues& v);
 // The run's report moved elsewhere (a fallback): the earlier report gets its place back.
 void RestoreReportAside(RunValues& v);
 

@@ -143,10 +143,7 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
   // A packing that will be refused must not cost the day's archive made earlier: it keeps
   // its name and its report.
   if (!PackingRefusal(in, v).empty()) {
-    if (data::FileExists(v.cArchiveFile))
-      v.earlier = RunValues::Earlier::AtName;
-    else
-      NoEarlierArchive(v);
+    if (data::FileExists(v.cArchiveFile)) v.earlier = RunValues::Earlier::AtName;
     return true;
   }
   SetEarlierAside(in, v);
