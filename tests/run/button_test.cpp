@@ -311,7 +311,8 @@ TEST_F(StartButtonRun, EndBoxNamesWhatWentWrong) {
     Click();
     std::vector<kit::BoxRequest> timed = Timed();
     ASSERT_FALSE(timed.empty());
-    EXPECT_EQ(timed.back().title, c.title);
+    EXPECT_EQ(timed.back().title, c.title)
+        << testsupport::ReadFile(dir_ / (c.unwritableTarget ? "backup.tmp" : "target") + "\\Backup_040326.html");
     EXPECT_TRUE(Has(timed.back().text, c.has)) << timed.back().text;
     EXPECT_FALSE(Has(timed.back().text, "korisnici")) << timed.back().text;
     RemoveDirectoryW(kit::Wide(dir_ / "target\\zapisproba.txt").c_str());
