@@ -46,4 +46,8 @@ void MakeFolderChain(const std::string& folder) {
       CreateDirectoryW(Wide(folder.substr(0, i)).c_str(), nullptr);
 }
 
+void MakeParentFolders(const std::string& file) {
+  if (size_t at = file.find_last_of('\\'); at != std::string::npos) MakeFolderChain(file.substr(0, at));
+}
+
 }  // namespace kit

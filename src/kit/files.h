@@ -19,5 +19,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // The folder and every missing folder above it (from its 4th character on: the drive root
 // is never made). A folder that cannot be made is left to the caller's own write test.
 void MakeFolderChain(const std::string& folder);
+// The same for the folder a file is to be made in.
+void MakeParentFolders(const std::string& file);
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "kit/files.h"
 #include "kit/text.h"
@@ -69,7 +70,9 @@ void Note(const RunInputs& in, RunValues& v, const std::string& text) {
 }  // namespace
 
 // The run's work files end in ".ooo" (a scan never backs them up).
-std::string ReportAside(const std::string& report) { return report + ".ooo"; }
+constexpr std::string_view kAside = ".ooo";
+
+std::string ReportAside(const std::string& report) { return report + std::string(kAside); }
 
 std::string KeptName(const std::string& archive, const kit::DateTime& written) {
   return KeptFileName(archive, ".rar", written);
@@ -110,7 +113,7 @@ bool SetEarlierAside(const RunInputs& in, RunValues& v) {
 void RestoreReportAside(RunValues& v) {
   if (v.earlierReport.empty()) return;
   const std::string& aside = v.earlierReport;
-  Move(aside, aside.substr(0, aside.size() - 4), MOVEFILE_REPLACE_EXISTING);
+  Move(aside, aside.substr(0, aside.size() - kAside.size()), MOVEFILE_REPLACE_EXISTING);
   v.earlierReport.clear();
 }
 

@@ -95,9 +95,7 @@ std::optional<int> ReadCode(const std::string& file, const std::string& token) {
   char* end = nullptr;
   long long code = std::strtoll(text.c_str(), &end, 10);
   if (end == text.c_str() || code < INT32_MIN || code > UINT32_MAX) return std::nullopt;
-  std::string rest(end);
-  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
-  if (rest != " " + token) return std::nullopt;
+  if (kit::TrimRight(end, " \r\n") != " " + token) return std::nullopt;
   return static_cast<int>(code > INT32_MAX ? code - 4294967296LL : code);
 }
 

@@ -65,7 +65,7 @@ int OpenLaunchReport(RunInputs& in, bool archiveMode) {
   if (!target.empty()) {
     // A target such as C:\Backup\GGGG, or a name such as GGGG\Backup_DDMMGG, gets its year
     // folder on the first run of a year, so the day's report has its place.
-    if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
+    kit::MakeParentFolders(file);
     if (archiveMode && SetReportAside(file, settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name) + ".rar"))
       in.reportAside = ReportAside(file);
     handle = OpenDayReport(file);
@@ -75,7 +75,7 @@ int OpenLaunchReport(RunInputs& in, bool archiveMode) {
     }
   }
   file = FallbackReport(in);
-  if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
+  kit::MakeParentFolders(file);
   in.reportFile = file;
   return OpenDayReport(file);
 }

@@ -55,13 +55,11 @@ long long AgeLimit(const std::string& text) {
   return negative ? -days : days;
 }
 
-bool Same(const std::string& a, const std::string& b) { return kit::Upper(a) == kit::Upper(b); }
-
 // The run's own archive, report, zip and image: never taken for an old backup, whatever
 // the target's file times say (a file server whose clock lags this computer's).
 bool OwnFile(const RunValues& v, const std::string& path) {
   for (const std::string* own : {&v.cArchiveFile, &v.cReportFile, &v.cReportZip, &v.cIsoFile})
-    if (Same(path, kit::Trim(*own))) return true;
+    if (kit::EqualNoCase(path, kit::Trim(*own))) return true;
   return false;
 }
 

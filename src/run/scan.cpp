@@ -133,6 +133,7 @@ void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& 
                    const RunInputs& in, RunValues& v, Progress& progress) {
   data::UnreadFolders unread;
   PREGLEDAJ(folder, list, in, progress);
+  if (unread.folders().empty()) return;
   // A folder whose every file the rules leave out (its path holds an excluded token or an
   // old year) loses nothing.
   data::ExclusionRules rules(in, kit::Now().year);

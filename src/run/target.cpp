@@ -19,19 +19,13 @@ namespace run {
 
 namespace {
 
-bool SamePath(const std::string& a, const std::string& b) { return kit::Upper(a) == kit::Upper(b); }
-
-void MakeParent(const std::string& file) {
-  if (size_t at = file.find_last_of('\\'); at != std::string::npos) kit::MakeFolderChain(file.substr(0, at));
-}
-
 // The run's report goes with the archive: what it holds so far is moved into `file` (a
 // report that could not be opened in the target starts there afresh), and the zip follows.
 void MoveReport(const RunInputs& in, RunValues& v, const std::string& file, const std::string& zip) {
   using reporting::HTMARCH;
-  MakeParent(file);
+  kit::MakeParentFolders(file);
   if (reporting::HTML_ISOPEN(HTMARCH)) {
-    if (!SamePath(v.cReportFile, file) && !reporting::HTML_MOVE(HTMARCH, file)) {
+    if (!kit::EqualNoCase(v.cReportFile, file) && !reporting::HTML_MOVE(HTMARCH, file)) {
       LogLine(in.programFolder, "Izvještaj " + v.cReportFile + " se ne može premjestiti u " + file + ".");
       return;
     }
@@ -68,7 +62,7 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
   v.cTargetDir = folder;
   const std::string name = kit::Trim(in.nameText);
   v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + name) + ".rar";
-  MakeParent(v.cArchiveFile);
+  kit::MakeParentFolders(v.cArchiveFile);
   v.lTargetFallback = true;
   v.lRotateOld = true;
   v.cRotateDays = "3";
@@ -130,10 +124,10 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
   if (kit::Trim(v.cTargetDir).empty()) {
     Fallback(in, v, false);
   } else {
-    MakeParent(v.cArchiveFile);
+    kit::MakeParentFolders(v.cArchiveFile);
     if (!CanWriteFolder(v.cTargetDir))
       Fallback(in, v, true);
-    else if (SamePath(v.cReportFile, FallbackReport(in)))
+    else if (kit::EqualNoCase(v.cReportFile, FallbackReport(in)))
       // The launcher found no place for the report where the target was typed (a marked
       // disk under another letter): it goes beside the archive now.
       MoveReport(in, v, settings::DDMMGG(v.cTargetDir + "\\" + kit::Trim(in.nameText) + ".html"),
