@@ -7,6 +7,21 @@
 
 namespace kit {
 
+std::wstring LongPath(const std::string& path) {
+  std::wstring w = Wide(path);
+  if (w.size() < MAX_PATH - 12) return w;  // room for "\*.*" and the file name of a listing
+  if (w.rfind(L"\\\\?\\", 0) == 0) return w;
+  bool unc = w.rfind(L"\\\\", 0) == 0;
+  std::wstring single;
+  single.reserve(w.size());
+  for (size_t i = unc ? 2 : 0; i < w.size(); ++i) {
+    wchar_t c = w[i] == L'/' ? L'\\' : w[i];
+    if (c == L'\\' && !single.empty() && single.back() == L'\\') continue;
+    single.push_back(c);
+  }
+  return (unc ? L"\\\\?\\UNC\\" : L"\\\\?\\") + single;
+}
+
 bool ReadWholeFile(const std::wstring& path, std::string& out) {
   out.clear();
   File file(CreateFileW(path.c_str(), GENERIC_READ,
@@ -22,17 +37,17 @@ bool ReadWholeFile(const std::wstring& path, std::string& out) {
   }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFile(Wide(path), out); }
+bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFile(LongPath(path), out); }
 
 std::string ReadWholeFile(const std::wstring& path) {
   std::string out;
   return ReadWholeFile(path, out) ? out : std::string();
 }
 
-std::string ReadWholeFile(const std::string& path) { return ReadWholeFile(Wide(path)); }
+std::string ReadWholeFile(const std::string& path) { return ReadWholeFile(LongPath(path)); }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  File file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  File file(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;

@@ -4,6 +4,11 @@
 
 namespace kit {
 
+// A Windows-1250 path for the W API; paths of MAX_PATH or more get the \\?\ form (Windows
+// refuses them otherwise), in which doubled backslashes (a source folder given as a drive
+// root) are made single.
+std::wstring LongPath(const std::string& path);
+
 // The whole content of a file, opened so that another program may still write or delete
 // it (a report or a log being written). False when it cannot be opened or read, so that an
 // empty file and a failed read are told apart.

@@ -60,7 +60,7 @@ bool WriteBytes(HANDLE h, const std::string& bytes, DWORD& error) {
 }
 
 HANDLE OpenForWriting(const std::string& file, DWORD disposition) {
-  return CreateFileW(kit::Wide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  return CreateFileW(kit::LongPath(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -95,11 +95,11 @@ bool HTML_MOVE(int handle, const std::string& file) {
   DWORD error = 0;
   if (!WriteBytes(h, content, error)) {
     CloseHandle(h);
-    DeleteFileW(kit::Wide(file).c_str());
+    DeleteFileW(kit::LongPath(file).c_str());
     return false;
   }
   CloseHandle(it->second.h);
-  DeleteFileW(kit::Wide(it->second.file).c_str());
+  DeleteFileW(kit::LongPath(it->second.file).c_str());
   it->second = {h, file};
   return true;
 }

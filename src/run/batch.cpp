@@ -5,6 +5,8 @@
 // either. A value expanded inside double quotes is one argument, and the interpreter does
 // not parse it for & | < > ^ or a further batch line. The batch text itself is fixed (its
 // code page: kit/batch.h).
+#include <algorithm>
+
 #include "kit/batch.h"
 #include "run/stages.h"
 
@@ -35,6 +37,11 @@ std::string CodeLine(const char* file) { return std::string("echo %ERRORLEVEL% %
 // The end marker, with the token: a marker left by another run does not end this one's wait.
 std::string EndLine(const char* file) { return std::string("echo Kraj %BCK_RUN% >>") + file; }
 
+// No line of a batch may wait for a key: del asks nothing with /q (the run makes sure no
+// folder lies where a work file goes, since /q would empty it), /f takes a read-only file
+// too, and every command reads its input from NUL.
+std::string QuietDelete(const char* file) { return std::string("del /f /q ") + file + " <nul 2>nul"; }
+
 }  // namespace
 
 std::string PackingBatch(bool withPassword) {
@@ -42,11 +49,11 @@ std::string PackingBatch(bool withPassword) {
   auto line = [&](const std::string& text) { b += text + kEol; };
   Prologue(b);
   for (const char* f : {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo", "outcode.ooo"})
-    line(std::string("del ") + f);
+    line(QuietDelete(f));
   line("cls");
   line("echo Backup podataka ...");
   line(std::string("\"%BCK_RAR%\\winrar.exe\" a ") + (withPassword ? "\"-p%BCK_PW%\" " : "") +
-       "-dh -inul -ibck -ep3 -ilogoutlog.ooo \"%BCK_ARC%\" @listfile.ooo");
+       "-dh -inul -ibck -ep3 -ilogoutlog.ooo \"%BCK_ARC%\" @listfile.ooo <nul");
   line(CodeLine("outcode.ooo"));
   for (const Rung& r : Rungs())
     line("if errorlevel " + std::to_string(r.code) + " goto " + r.label);
@@ -64,13 +71,32 @@ std::string PackingBatch(bool withPassword) {
 std::string ListingBatch() {
   std::string b;
   Prologue(b);
-  b += std::string(" del outlist.ooo") + kEol;
-  b += std::string(" del listcode.ooo") + kEol;
+  b += " " + QuietDelete("outlist.ooo") + kEol;
+  b += " " + QuietDelete("listcode.ooo") + kEol;
   b += std::string(" cls") + kEol;
-  b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" >>outlist.ooo") + kEol;
+  b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" <nul >>outlist.ooo") + kEol;
   b += CodeLine("listcode.ooo") + kEol;
   b += EndLine("rar.end") + kEol;
   return b;
+}
+
+size_t LongestBatchLine(bool withPassword, const std::vector<kit::BatchVariable>& values) {
+  size_t longest = 0;
+  for (const std::string& batch : {PackingBatch(withPassword), ListingBatch()}) {
+    for (size_t at = 0; at < batch.size();) {
+      size_t end = batch.find(kEol, at);
+      if (end == std::string::npos) end = batch.size();
+      std::string line = batch.substr(at, end - at);
+      for (const kit::BatchVariable& v : values) {
+        const std::string name = "%" + v.name + "%";
+        for (size_t hit = line.find(name); hit != std::string::npos; hit = line.find(name, hit + v.value.size()))
+          line.replace(hit, name.size(), v.value);
+      }
+      longest = std::max(longest, line.size());
+      at = end + 2;
+    }
+  }
+  return longest;
 }
 
 // A value expanded inside quotes stays one argument unless it holds a double quote (it

@@ -45,6 +45,9 @@ struct RunInputs {
 struct RunValues {
   bool lDetailLog = true;
   std::string cTargetDir, cArchiveFile, cReportFile, cReportZip, cIsoFile;
+  // Why the typed name cannot be used (names.h); the file names above are then of the
+  // target folder itself, and nothing is packed.
+  std::string nameProblem;
   bool lRotateOld = false;
   std::string cRotateDays;
   kit::DateTime dNewestDbf{2000, 1, 1};
@@ -67,13 +70,16 @@ struct RunValues {
   // The report's handle while it was open, and whether its write failure has been said.
   int reportHandle = 0;
   bool reportFailureSaid = false;
-  // The day's earlier archive of the same name (earlier.h): what became of it, and where
-  // it lies while set aside or kept beside; the earlier report while the launcher keeps it.
-  enum class Earlier { None, Aside, AtName, Deleted, KeptBeside };
+  // The day's earlier archive of the same name (earlier.h): None (there is none, or it is
+  // settled: deleted, or kept beside under its kept name), Aside (under its kept name until
+  // the verdict) or AtName (it holds the archive's name: the packing never touched it, or it
+  // got its name back). Where it lies while aside; the earlier report while it is kept aside.
+  enum class Earlier { None, Aside, AtName };
   Earlier earlier = Earlier::None;
   std::string earlierArchive, earlierReport;
-  // The verdict found the new archive whole; the packing must not run (its cause is said).
+  // The verdict found the new archive whole.
   bool archiveWhole = false;
+  // The target step found the packing impossible (its cause is said): nothing is packed.
   bool packBlocked = false;
   // The Windows version record taken at the start of the run (mail's system lines); the
   // check takes the current one when these are empty.

@@ -101,9 +101,7 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   // No target set: nothing is copied into a drive's root because a text was empty.
   const bool targetSet = !kit::Trim(in.targetText).empty();
   if (!targetSet) {
-    const std::string text = "Odredište nije upisano: podaci se ne kopiraju.";
-    ReportLine(kit::Stamp() + " <font color=\"#CC0000\">" + text + "</font>");
-    LogLine(in.programFolder, text);
+    Cause(in, scanned, "Odredište nije upisano: podaci se ne kopiraju.");
     failed = true;
   }
   for (size_t i = 0; targetSet && i < list.size(); ++i) {

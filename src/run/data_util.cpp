@@ -4,6 +4,7 @@
 
 
 #include "kit/clock.h"
+#include "kit/files.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
@@ -14,6 +15,8 @@ void StampedLine(const std::string& text) {
   reporting::HTML_LINETEXT(reporting::HTMARCH, kit::Stamp() + " " + text);
 }
 
+void RedLine(const std::string& text) { StampedLine("<font color=\"#CC0000\">" + text + "</font>"); }
+
 void LogLine(const RunInputs& in, const std::string& text) {
   reporting::LOGFILE(in.programFolder + "\\backup.log", text);
 }
@@ -22,20 +25,7 @@ void DetailLog(const RunInputs& in, const RunValues& v, const std::string& text)
   if (v.lDetailLog) LogLine(in, text);
 }
 
-std::wstring WidePath(const std::string& path) {
-  std::wstring w = kit::Wide(path);
-  if (w.size() < MAX_PATH - 12) return w;  // room for "\*.*" and the file name of a listing
-  if (w.rfind(L"\\\\?\\", 0) == 0) return w;
-  bool unc = w.rfind(L"\\\\", 0) == 0;
-  std::wstring single;
-  single.reserve(w.size());
-  for (size_t i = unc ? 2 : 0; i < w.size(); ++i) {
-    wchar_t c = w[i] == L'/' ? L'\\' : w[i];
-    if (c == L'\\' && !single.empty() && single.back() == L'\\') continue;
-    single.push_back(c);
-  }
-  return (unc ? L"\\\\?\\UNC\\" : L"\\\\?\\") + single;
-}
+std::wstring WidePath(const std::string& path) { return kit::LongPath(path); }
 
 bool FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(WidePath(path).c_str());

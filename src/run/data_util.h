@@ -10,13 +10,14 @@ namespace run::data {
 
 // A stamped report line: the stamp, a blank and the text.
 void StampedLine(const std::string& text);
+// The same with the text in red: what went wrong in a run.
+void RedLine(const std::string& text);
 // A line of backup.log in the program folder, written whatever the detailed-log switch says.
 void LogLine(const RunInputs& in, const std::string& text);
 // A line of backup.log written only while the run's detailed-log switch is on.
 void DetailLog(const RunInputs& in, const RunValues& v, const std::string& text);
 
-// A Windows-1250 path for the W API; paths of MAX_PATH or more get the \\?\ form, in which
-// doubled backslashes (a source folder given as a drive root) are made single.
+// kit::LongPath: the stages' files may lie deep below a source folder or the target.
 std::wstring WidePath(const std::string& path);
 bool FileExists(const std::string& path);
 // Size of a file, or -1 when it cannot be read.

@@ -48,16 +48,69 @@ kit::DateTime LastWrite(const std::string& file) {
   return kit::DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wDayOfWeek};
 }
 
-// The kept name of `archive`, or the first of "-2", "-3", ... after it that is free.
-std::string FreeKeptName(const std::string& archive) {
-  const std::string kept = KeptName(archive, LastWrite(archive));
-  if (!data::FileExists(kept)) return kept;
-  const std::string base = WithoutRar(kept);
+// True when any entry (a file or a folder) has the name.
+bool Taken(const std::string& path) {
+  return GetFileAttributesW(data::WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// `kept` ("X.ranije-…" + ext), or the first of "-2", "-3", ... after it that is free; "" when
+// none is.
+std::string FreeName(const std::string& kept, const std::string& ext) {
+  if (!Taken(kept)) return kept;
+  const std::string base = Without(kept, ext);
   for (int i = 2; i < 1000; ++i) {
-    std::string next = base + "-" + std::to_string(i) + ".rar";
-    if (!data::FileExists(next)) return next;
+    std::string next = base + "-" + std::to_string(i) + ext;
+    if (!Taken(next)) return next;
   }
   return {};
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t at = path.find_last_of('\\');
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+// The newest kept archive of `archive` ("X.ranije-….rar" in its folder) that has no report
+// beside it: the one a report left aside by an ended run describes. "" when there is none.
+std::string KeptArchiveWithoutReport(const std::string& archive) {
+  const std::string folder = FolderOf(archive);
+  const std::string prefix = WithoutRar(archive).substr(folder.size() + 1) + ".ranije-";
+  WIN32_FIND_DATAW found{};
+  HANDLE h = FindFirstFileW(data::WidePath(folder + "\\" + prefix + "*.rar").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string best;
+  ULONGLONG bestTime = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::string kept = folder + "\\" + kit::Narrow(found.cFileName);
+    if (Taken(WithoutRar(kept) + ".html")) continue;
+    const ULONGLONG written = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                              found.ftLastWriteTime.dwLowDateTime;
+    if (best.empty() || written > bestTime) {
+      best = kept;
+      bestTime = written;
+    }
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return best;
+}
+
+// Where a report left aside by an ended run is kept: beside the kept archive it describes,
+// under its base name, so the rotation takes both; else under its own last write.
+std::string KeptReportName(const std::string& report, const std::string& aside, const std::string& archive) {
+  const std::string kept = KeptArchiveWithoutReport(archive);
+  if (!kept.empty()) return WithoutRar(kept) + ".html";
+  return FreeName(KeptFileName(report, ".html", LastWrite(aside)), ".html");
+}
+
+// The earlier report and the day's earlier zip go beside the kept archive under its base
+// name, for the rotation to take with it.
+void KeepBeside(RunValues& v) {
+  const std::string base = WithoutRar(v.earlierArchive);
+  constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+  if (!v.earlierReport.empty() && Move(v.earlierReport, base + ".html", kReplace)) v.earlierReport.clear();
+  if (data::FileExists(v.cReportZip)) Move(v.cReportZip, base + ".zip", kReplace);
+  v.earlier = RunValues::Earlier::None;
 }
 
 // What became of the earlier archive: the report, backup.log and the mail say it.
@@ -78,27 +131,29 @@ std::string KeptName(const std::string& archive, const kit::DateTime& written) {
   return KeptFileName(archive, ".rar", written);
 }
 
-bool SetReportAside(const std::string& report, const std::string& archive) {
+ReportAsideEnd SetReportAside(const std::string& report, const std::string& archive) {
   const std::string aside = ReportAside(report);
   // A report still aside belongs to a run that was ended before it could put it back: it
-  // describes an archive kept under its earlier name, and is kept beside it.
-  if (data::FileExists(aside))
-    Move(aside, KeptFileName(report, ".html", LastWrite(aside)));
-  DeleteFileW(data::WidePath(aside).c_str());
-  if (!data::FileExists(report) || !data::FileExists(archive)) return false;
-  return Move(report, aside, MOVEFILE_REPLACE_EXISTING);
+  // describes an archive kept under its earlier name, and is kept beside it. One that
+  // cannot be moved stays; the day's report is then not replaced either.
+  if (Taken(aside)) {
+    const std::string kept = KeptReportName(report, aside, archive);
+    if (kept.empty() || !Move(aside, kept)) return ReportAsideEnd::Stuck;
+  }
+  if (!data::FileExists(report) || !data::FileExists(archive)) return ReportAsideEnd::None;
+  return Move(report, aside) ? ReportAsideEnd::Aside : ReportAsideEnd::Stuck;
 }
 
-bool SetEarlierAside(const RunInputs& in, RunValues& v) {
+void SetEarlierAside(const RunInputs& in, RunValues& v) {
   const std::string& archive = v.cArchiveFile;
-  if (!data::FileExists(archive)) return true;
+  if (!data::FileExists(archive)) return;
   ReportLine("<p class=\"updated\">Datoteka " + archive + " već postoji");
-  const std::string kept = FreeKeptName(archive);
+  const std::string kept = FreeName(KeptName(archive, LastWrite(archive)), ".rar");
   if (!kept.empty() && Move(archive, kept)) {
     v.earlier = RunValues::Earlier::Aside;
     v.earlierArchive = kept;
     ReportLine("Datoteka " + archive + " je preimenovana u " + kept + " dok se ne napravi nova arhiva. </p>");
-    return true;
+    return;
   }
   const unsigned long error = kept.empty() ? ERROR_FILE_EXISTS : GetLastError();
   ReportLine("</p>");
@@ -107,13 +162,16 @@ bool SetEarlierAside(const RunInputs& in, RunValues& v) {
   v.packBlocked = true;
   Cause(in, v, "Arhiva " + archive + " se ne može preimenovati (greška " + std::to_string(error) +
                    "). Podaci nisu pakirani.");
-  return false;
+}
+
+void PutReportBack(const std::string& report) {
+  Move(ReportAside(report), report, MOVEFILE_REPLACE_EXISTING);
 }
 
 void RestoreReportAside(RunValues& v) {
   if (v.earlierReport.empty()) return;
   const std::string& aside = v.earlierReport;
-  Move(aside, aside.substr(0, aside.size() - kAside.size()), MOVEFILE_REPLACE_EXISTING);
+  PutReportBack(aside.substr(0, aside.size() - kAside.size()));
   v.earlierReport.clear();
 }
 
@@ -122,7 +180,7 @@ void SettleEarlier(const RunInputs& in, RunValues& v) {
   if (!v.archiveWhole) return PutEarlierBack(in, v);
   const std::string& kept = v.earlierArchive;
   if (v.result == 1) {
-    v.earlier = RunValues::Earlier::Deleted;
+    v.earlier = RunValues::Earlier::None;
     if (settings::BRISIFILE(kept))
       ReportLine("Prethodna arhiva " + kept + " je obrisana: nova arhiva je ispravna.");
     else
@@ -131,22 +189,20 @@ void SettleEarlier(const RunInputs& in, RunValues& v) {
     return;
   }
   // A whole archive of an incomplete backup: the user keeps both, each with its report.
-  v.earlier = RunValues::Earlier::KeptBeside;
-  const std::string base = WithoutRar(kept);
-  if (!v.earlierReport.empty() && Move(v.earlierReport, base + ".html", MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
-    v.earlierReport.clear();
-  if (data::FileExists(v.cReportZip)) Move(v.cReportZip, base + ".zip", MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+  KeepBeside(v);
   Note(in, v, "Backup nije kompletan: prethodna arhiva je sačuvana kao " + kept + ".");
 }
 
 void PutEarlierBack(const RunInputs& in, RunValues& v) {
   if (v.earlier != RunValues::Earlier::Aside) return;
   const std::string& archive = v.cArchiveFile;
-  const std::string& kept = v.earlierArchive;
-  v.earlier = RunValues::Earlier::KeptBeside;
+  const std::string kept = v.earlierArchive;
   if (!settings::BRISIFILE(archive) || !Move(kept, archive)) {
+    const unsigned long error = GetLastError();
+    // It stays a backup of its own, with its report and zip beside it.
+    KeepBeside(v);
     Note(in, v, "Nova arhiva nije ispravna; prethodna arhiva ostaje pod nazivom " + kept + " (greška " +
-                 std::to_string(GetLastError()) + ").");
+                 std::to_string(error) + ").");
     return;
   }
   v.earlier = RunValues::Earlier::AtName;
@@ -162,18 +218,29 @@ void JoinEarlierReport(const RunInputs& in, RunValues& v) {
     LogLine(in.programFolder, "Prethodni izvještaj " + aside + " se ne može pročitati.");
     return;
   }
-  kit::ReadWholeFile(data::WidePath(report), current);
+  if (!Taken(report)) {
+    // This run wrote no report: the earlier one gets its place back.
+    if (Move(aside, report)) v.earlierReport.clear();
+    return;
+  }
+  if (!kit::ReadWholeFile(data::WidePath(report), current)) {
+    // The join would keep the earlier lines only: both stay as they are.
+    LogLine(in.programFolder, "Prethodni izvještaj ostaje u " + aside + ": izvještaj " + report +
+                                  " se ne može pročitati (greška " + std::to_string(GetLastError()) + ").");
+    return;
+  }
   // This run's lines follow the earlier report without a second head.
   const std::string head = reporting::ReportHead(kReportTitle);
   if (current.compare(0, head.size(), head) == 0) current.erase(0, head.size());
   const std::string joined = report + ".novi.ooo";
   if (!kit::WriteWholeFile(joined, earlier + current) || !Move(joined, report, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileW(data::WidePath(joined).c_str());
+    const unsigned long error = GetLastError();
+    settings::BRISIFILE(joined);
     LogLine(in.programFolder, "Prethodni izvještaj ostaje u " + aside + ": izvještaj " + report +
-                                  " se ne može zapisati (greška " + std::to_string(GetLastError()) + ").");
+                                  " se ne može zapisati (greška " + std::to_string(error) + ").");
     return;
   }
-  DeleteFileW(data::WidePath(aside).c_str());
+  settings::BRISIFILE(aside);
   v.earlierReport.clear();
 }
 

@@ -7,7 +7,8 @@
 // - a good backup (result 1): the earlier archive and its report are deleted;
 // - a new archive that is not whole (or a run that ends early): the new one is deleted and
 //   the earlier one gets its name back; the day's report holds the earlier report, then
-//   this run's lines, and the day's zip of the earlier run is kept;
+//   this run's lines, and the day's zip of the earlier run is kept (a new archive that
+//   cannot be deleted leaves the earlier one under its kept name, as below);
 // - a whole new archive of an incomplete backup: both stay, the earlier one under its kept
 //   name with its report and the day's earlier zip beside it under the same base name, for
 //   the rotation to delete by age like any older backup.
@@ -23,15 +24,22 @@ std::string ReportAside(const std::string& report);
 // "X.rar" written at `written` kept as "X.ranije-DDMMGG-hhmmss.rar".
 std::string KeptName(const std::string& archive, const kit::DateTime& written);
 
-// The launcher: the day's report set aside when it exists and so does the archive it
-// describes; true when it was. A report left aside by a run that never ended goes.
-bool SetReportAside(const std::string& report, const std::string& archive);
+// Where a run is to write its report (the launcher; the target step when the report moves
+// to a marked disk or backup.tmp): the day's report there set aside while the archive it
+// describes exists. A report left aside by a run that was ended is first kept beside the
+// kept archive it describes. Stuck: something could not be moved, and the day's report
+// there must not be replaced.
+enum class ReportAsideEnd { None, Aside, Stuck };
+ReportAsideEnd SetReportAside(const std::string& report, const std::string& archive);
 
 // The target step, after the packing has been found possible: the earlier archive of the
-// same name renamed to its kept name. False (with the cause said) when it exists and
-// cannot be moved: then nothing may be packed.
-bool SetEarlierAside(const RunInputs& in, RunValues& v);
-// The run's report moved elsewhere (a fallback): the earlier report gets its place back.
+// same name renamed to its kept name. When it exists and cannot be moved, the packing is
+// blocked with its cause said.
+void SetEarlierAside(const RunInputs& in, RunValues& v);
+// The report set aside by SetReportAside gets its name back.
+void PutReportBack(const std::string& report);
+// The run's report moved elsewhere (a fallback, a marked disk): the earlier report gets its
+// place back.
 void RestoreReportAside(RunValues& v);
 
 // After the listing check decided the result, before the rotation.

@@ -16,6 +16,7 @@
 #include "kit/wait.h"
 #include "run/data_util.h"
 #include "run/lines.h"
+#include "run/names.h"
 #include "run/stages.h"
 #include "settings/helpers.h"
 
@@ -112,12 +113,13 @@ std::string RunToken() {
 }
 
 // Removes a work file a job writes before that job starts. One that stays (held open by
-// another program, read-only) is said in backup.log; false then.
-bool ClearWorkFile(const RunInputs& in, const std::string& name) {
+// another program, read-only) would speak for the job or keep its end from being seen: it
+// is a cause, and false.
+bool ClearWorkFile(const RunInputs& in, RunValues& v, const std::string& name) {
   const std::string path = in.programFolder + "\\" + name;
   if (settings::BRISIFILE(path)) return true;
-  LogLine(in.programFolder, "Radna datoteka " + path + " se ne može obrisati (greška " +
-                                std::to_string(GetLastError()) + "); njen sadržaj se ne uzima.");
+  Cause(in, v, "Radna datoteka " + path + " se ne može obrisati (greška " + std::to_string(GetLastError()) +
+                   "). Podaci nisu pakirani.");
   return false;
 }
 
@@ -125,10 +127,6 @@ bool ClearWorkFile(const RunInputs& in, const std::string& name) {
 bool WriteBatches(const RunInputs& in, RunValues& v, bool withPassword) {
   const std::string& P = in.programFolder;
   std::string packing, listing;
-  if (std::string refusal = PackingRefusal(in, v); !refusal.empty()) {
-    Cause(in, v, refusal + " Podaci nisu pakirani.");
-    return false;
-  }
   if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
       !WriteWhole(P + "\\cStart.bat", packing)) {
     Cause(in, v, "Nemogu napraviti cStart.bat u " + P + ". Podaci nisu pakirani.");
@@ -171,13 +169,29 @@ void EndLeftoverJobs(const RunInputs& in, Progress& progress) {
 std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
   const std::string rarPath = RarFolder(in);
   const bool withPassword = in.settings.PakirajSifra == "D";
+  if (!v.nameProblem.empty()) return v.nameProblem;
   if (std::string p = PathProblem(v.cArchiveFile); !p.empty())
-    return "Arhiva " + v.cArchiveFile + " se ne može predati arhiveru (" + p + ").";
+    return "Arhiva " + Shown(v.cArchiveFile) + " se ne može predati arhiveru (" + p + ").";
   if (std::string p = PathProblem(rarPath); !p.empty())
-    return "Direktorij arhivera " + rarPath + " se ne može predati arhiveru (" + p + ").";
+    return "Direktorij arhivera " + Shown(rarPath) + " se ne može predati arhiveru (" + p + ").";
   if (withPassword) {
     if (std::string p = PasswordProblem(in.settings.SifraArhive); !p.empty())
       return "Šifra arhive se ne može predati arhiveru (" + p + ").";
+  }
+  // cmd stalls on a line longer than it takes: the longest line once the values are in.
+  const std::vector<kit::BatchVariable> values = {{"BCK_RAR", rarPath},
+                                                  {"BCK_ARC", v.cArchiveFile},
+                                                  {"BCK_PW", withPassword ? in.settings.SifraArhive : ""},
+                                                  {"BCK_RUN", std::string(48, '0')}};
+  if (LongestBatchLine(withPassword, values) > kBatchLineLimit)
+    return "Arhiva " + Shown(v.cArchiveFile) + " se ne može predati arhiveru (putanja je preduga).";
+  // A folder (or any other entry) where a work file goes: the batch's delete would act on
+  // what it holds.
+  for (const char* f : kWorkFiles) {
+    const std::string path = in.programFolder + "\\" + f;
+    const DWORD attributes = GetFileAttributesW(data::WidePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return "Na mjestu radne datoteke " + path + " je direktorij.";
   }
   return {};
 }
@@ -187,20 +201,30 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
   for (const char* f : {"outerr.ooo", "outlog.ooo", "outlist.ooo"}) WriteWhole(P + "\\" + f, "");
   // A code file or marker left by an earlier run must not speak for this one: each is
-  // removed, and one that stays gives no code (the token tells a rewritten one apart).
-  const bool packCodeClear = ClearWorkFile(in, "outcode.ooo");
-  const bool listCodeClear = ClearWorkFile(in, "listcode.ooo");
-  for (const char* marker : {"winrar.end", "rar.end"})
-    if (data::FileExists(P + "\\" + marker) && ClearWorkFile(in, marker))
-      data::DetailLog(in, v, "Datoteka " + P + "\\" + marker + " obrisana.");
+  // removed (the token tells one rewritten since apart), and while one stays no job starts,
+  // so nothing can wait for an end that cannot be seen.
+  if (std::string refusal = v.packBlocked ? "" : PackingRefusal(in, v); !refusal.empty()) {
+    Cause(in, v, refusal + " Podaci nisu pakirani.");
+    v.packBlocked = true;
+  }
+  bool cleared = true;
+  if (!v.packBlocked) {
+    for (const char* f : {"outcode.ooo", "listcode.ooo", "winrar.end", "rar.end"}) {
+      const bool was = data::FileExists(P + "\\" + f);
+      if (!ClearWorkFile(in, v, f))
+        cleared = false;
+      else if (was)
+        data::DetailLog(in, v, "Datoteka " + P + "\\" + f + " obrisana.");
+    }
+  }
 
   const std::string rarPath = RarFolder(in);
   const bool withPassword = in.settings.PakirajSifra == "D";
 
   bool packLimit = false;
-  // A packing the target step blocked (the day's earlier archive stayed where it was) has
-  // its cause said already.
-  const bool written = !v.packBlocked && WriteBatches(in, v, withPassword);
+  // A packing the target step blocked (the day's earlier archive stayed where it was) or a
+  // work file that stayed has its cause said already.
+  const bool written = !v.packBlocked && cleared && WriteBatches(in, v, withPassword);
 
   if (written) {
     const std::string token = RunToken();
@@ -261,8 +285,8 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
 
     if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(
         kit::FromBatchPage(kit::ReadWholeFile(P + "\\outerr.ooo"), kit::BatchHolds::FixedText));
-    if (packCodeClear) v.packCode = ReadCode(P + "\\outcode.ooo", token);
-    if (listCodeClear) v.listCode = ReadCode(P + "\\listcode.ooo", token);
+    v.packCode = ReadCode(P + "\\outcode.ooo", token);
+    v.listCode = ReadCode(P + "\\listcode.ooo", token);
   }
   v.packLimit = packLimit;
 

@@ -9,6 +9,7 @@
 #include "run/data_util.h"
 #include "run/earlier.h"
 #include "run/lines.h"
+#include "run/names.h"
 #include "run/runlock.h"
 #include "run/stages.h"
 #include "run/win2.h"
@@ -52,32 +53,56 @@ class ReportScope {
   int handle_ = -1;
 };
 
+// The day's report `file` opened for this run. In archive mode the earlier report there is
+// set aside while the archive it describes exists. A copy run keeps such a report whole:
+// its lines follow it.
+int OpenReportFor(RunInputs& in, const std::string& file, const std::string& archive, bool archiveMode) {
+  if (!archiveMode) {
+    if (data::FileExists(file) && data::FileExists(archive)) return reporting::HTML_APPEND(file);
+    return OpenDayReport(file);
+  }
+  switch (SetReportAside(file, archive)) {
+    case ReportAsideEnd::Aside:
+      in.reportAside = ReportAside(file);
+      break;
+    case ReportAsideEnd::Stuck:
+      if (data::FileExists(file)) return reporting::HTML_APPEND(file);
+      break;
+    case ReportAsideEnd::None:
+      break;
+  }
+  return OpenDayReport(file);
+}
+
 // The day's report of the run: in the target, beside the archive of the same name; in
 // backup.tmp when no target is set (no file may land in a drive's root because a text was
 // empty) or when the target cannot be written, so that the report of a run that falls
-// back holds its lines from the first. In archive mode the earlier report of the day is set
-// aside while the archive it describes exists.
+// back holds its lines from the first.
 int OpenLaunchReport(RunInputs& in, bool archiveMode) {
   const std::string target = settings::DDMMGG(kit::Trim(in.targetText));
-  const std::string name = kit::Trim(in.nameText);
-  std::string file = settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name + ".html");
-  int handle = -1;
+  const RunNames names = NamesOf(in.targetText, in.nameText);
+  std::string file = names.base + ".html";
   if (!target.empty()) {
     // A target such as C:\Backup\GGGG, or a name such as GGGG\Backup_DDMMGG, gets its year
     // folder on the first run of a year, so the day's report has its place.
     kit::MakeParentFolders(file);
-    if (archiveMode && SetReportAside(file, settings::DDMMGG(kit::Trim(in.targetText) + "\\" + name) + ".rar"))
-      in.reportAside = ReportAside(file);
-    handle = OpenDayReport(file);
+    int handle = OpenReportFor(in, file, names.base + ".rar", archiveMode);
+    if (handle <= 0 && names.shortBase != names.base && CanWriteFolder(target)) {
+      // A path the file system does not take (too long for it): the report of a run that
+      // cannot pack there still goes into the target.
+      file = names.shortBase + ".html";
+      handle = OpenReportFor(in, file, names.shortBase + ".rar", archiveMode);
+    }
     if (handle > 0 || CanWriteFolder(target)) {
       in.reportFile = file;
       return handle;
     }
   }
-  file = FallbackReport(in);
+  const std::string fallback = NamesOf(FallbackFolder(in), in.nameText).base;
+  file = fallback + ".html";
   kit::MakeParentFolders(file);
   in.reportFile = file;
-  return OpenDayReport(file);
+  return OpenReportFor(in, file, fallback + ".rar", archiveMode);
 }
 
 }  // namespace

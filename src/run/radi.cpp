@@ -16,6 +16,7 @@
 #include "run/data_util.h"
 #include "run/earlier.h"
 #include "run/lines.h"
+#include "run/names.h"
 #include "run/scan.h"
 #include "run/stages.h"
 #include "settings/helpers.h"
@@ -62,13 +63,14 @@ void SkippedDay(const RunInputs& in, RunValues& v) {
 RunValues DeriveValues(const RunInputs& in) {
   RunValues v;
   v.lDetailLog = in.detailLog;
-  const std::string name = kit::Trim(in.nameText);
+  const RunNames names = NamesOf(in.targetText, in.nameText);
   v.cTargetDir = settings::DDMMGG(kit::Trim(in.targetText));
-  v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + name) + ".rar";
-  v.cReportFile = in.reportFile.empty() ? settings::DDMMGG(v.cTargetDir + "\\" + name + ".html") : in.reportFile;
+  v.cArchiveFile = names.base + ".rar";
+  v.cReportFile = in.reportFile.empty() ? names.base + ".html" : in.reportFile;
+  v.nameProblem = names.problem;
   v.earlierReport = in.reportAside;
   v.cReportZip = settings::DDMMGG(kit::Trim(v.cTargetDir) + "\\Log_DDMMGG.zip");
-  v.cIsoFile = settings::DDMMGG(v.cTargetDir + "\\" + name + ".iso");
+  v.cIsoFile = names.base + ".iso";
   v.lRotateOld = in.rotate;
   v.cRotateDays = kit::Trim(in.rotateDays);
   return v;

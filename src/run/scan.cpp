@@ -184,7 +184,7 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
     reporting::HTML_LINETEXT(reporting::HTMARCH,
                              kit::Stamp() + "<font color=\"#CC0000\"> " + text + "</font>");
     if (in.settings.Saljimail == "D")
-      mail::SALJIMAIL(mail::DayReport{in.targetText, in.nameText}, "", false, "", 3, text);
+      mail::SALJIMAIL(DayOf(in, v), "", false, "", 3, text);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/batch.h"
 #include "mail/mail.h"
 #include "run/context.h"
 #include "run/run.h"
@@ -113,6 +114,13 @@ std::string PackingBatch(bool withPassword);
 std::string ListingBatch();
 // Why a path cannot reach a batch command faithfully ("" when it can).
 std::string PathProblem(const std::string& path);
+// The longest line of the packing and listing batches once cmd has put `values` in for
+// their %NAME%, and the longest line cmd takes.
+size_t LongestBatchLine(bool withPassword, const std::vector<kit::BatchVariable>& values);
+inline constexpr size_t kBatchLineLimit = 8191;
+// The program folder's work files that the batches delete.
+inline constexpr const char* kWorkFiles[] = {"outcode.ooo", "listcode.ooo", "outlist.ooo", "outlog.ooo",
+                                             "outerr.ooo",  "winrar.end",   "rar.end"};
 
 // ---- power-off ----
 // True when Windows took the request (the main window is then released).

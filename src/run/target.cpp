@@ -12,6 +12,7 @@
 #include "run/data_util.h"
 #include "run/earlier.h"
 #include "run/lines.h"
+#include "run/names.h"
 #include "run/stages.h"
 #include "settings/helpers.h"
 
@@ -21,19 +22,32 @@ namespace {
 
 // The run's report goes with the archive: what it holds so far is moved into `file` (a
 // report that could not be opened in the target starts there afresh), and the zip follows.
+// The day's earlier report where it goes is set aside first, as the launcher does in the
+// typed target, and the one set aside where it was gets its place back.
 void MoveReport(const RunInputs& in, RunValues& v, const std::string& file, const std::string& zip) {
   using reporting::HTMARCH;
-  kit::MakeParentFolders(file);
-  if (reporting::HTML_ISOPEN(HTMARCH)) {
-    if (!kit::EqualNoCase(v.cReportFile, file) && !reporting::HTML_MOVE(HTMARCH, file)) {
-      LogLine(in.programFolder, "Izvještaj " + v.cReportFile + " se ne može premjestiti u " + file + ".");
-      return;
-    }
-  } else {
-    int handle = OpenDayReport(file);
-    if (handle <= 0) return;
-    HTMARCH = handle;
+  if (kit::EqualNoCase(v.cReportFile, file)) {
+    v.cReportZip = zip;
+    return;
   }
+  kit::MakeParentFolders(file);
+  const ReportAsideEnd aside = SetReportAside(file, v.cArchiveFile);
+  bool moved = false;
+  if (aside != ReportAsideEnd::Stuck) {
+    if (reporting::HTML_ISOPEN(HTMARCH)) {
+      moved = reporting::HTML_MOVE(HTMARCH, file);
+    } else if (int handle = OpenDayReport(file); handle > 0) {
+      HTMARCH = handle;
+      moved = true;
+    }
+  }
+  if (!moved) {
+    if (aside == ReportAsideEnd::Aside) PutReportBack(file);
+    LogLine(in.programFolder, "Izvještaj " + v.cReportFile + " se ne može premjestiti u " + file + ".");
+    return;
+  }
+  RestoreReportAside(v);
+  if (aside == ReportAsideEnd::Aside) v.earlierReport = ReportAside(file);
   v.cReportFile = file;
   v.cReportZip = zip;
 }
@@ -49,7 +63,7 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
   v.result = 3;
   TimedBox(10, text);
   if (targetSet) {
-    data::StampedLine("<font color=\"#CC0000\">" + text + "</font>");
+    data::RedLine(text);
     data::DetailLog(in, v, text);
   } else {
     Cause(in, v, text);
@@ -60,15 +74,13 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
                              : std::string("<br>Odredište nije upisano.<br>")) + where);
   CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   v.cTargetDir = folder;
-  const std::string name = kit::Trim(in.nameText);
-  v.cArchiveFile = settings::DDMMGG(v.cTargetDir + "\\" + name) + ".rar";
+  v.cArchiveFile = NamesOf(folder, in.nameText).base + ".rar";
   kit::MakeParentFolders(v.cArchiveFile);
   v.lTargetFallback = true;
   v.lRotateOld = true;
   v.cRotateDays = "3";
-  MoveReport(in, v, FallbackReport(in), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
   // The target's earlier report describes the target's archive: it stays there.
-  RestoreReportAside(v);
+  MoveReport(in, v, FallbackReport(in), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
   data::StampedLine(where);
 }
 
@@ -77,7 +89,7 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
 std::string FallbackFolder(const RunInputs& in) { return in.programFolder + "\\backup.tmp"; }
 
 std::string FallbackReport(const RunInputs& in) {
-  return settings::DDMMGG(FallbackFolder(in) + "\\" + kit::Trim(in.nameText) + ".html");
+  return NamesOf(FallbackFolder(in), in.nameText).base + ".html";
 }
 
 bool CanWriteFolder(const std::string& folder) {
@@ -130,7 +142,7 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
     else if (kit::EqualNoCase(v.cReportFile, FallbackReport(in)))
       // The launcher found no place for the report where the target was typed (a marked
       // disk under another letter): it goes beside the archive now.
-      MoveReport(in, v, settings::DDMMGG(v.cTargetDir + "\\" + kit::Trim(in.nameText) + ".html"),
+      MoveReport(in, v, v.cArchiveFile.substr(0, v.cArchiveFile.size() - 4) + ".html",
                  settings::DDMMGG(v.cTargetDir + "\\Log_DDMMGG.zip"));
   }
 

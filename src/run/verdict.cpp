@@ -13,7 +13,7 @@
 namespace run {
 
 void Cause(const RunInputs& in, RunValues& v, const std::string& text) {
-  data::StampedLine("<font color=\"#CC0000\">" + text + "</font>");
+  data::RedLine(text);
   LogLine(in.programFolder, text);
   v.causes.push_back(text);
 }

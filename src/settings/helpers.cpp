@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/clock.h"
+#include "kit/files.h"
 #include "kit/text.h"
 
 namespace settings {
@@ -124,12 +125,15 @@ std::string VRATIDANE(std::string_view days) {
 }
 
 bool BRISIFILE(const std::string& path) {
-  std::wstring w = kit::Wide(path);
+  std::wstring w = kit::LongPath(path);
   if (DeleteFileW(w.c_str())) return true;
-  // A file that was not there is gone as well; one that stays keeps the delete's error
-  // as the last error, for the caller to tell.
+  // A file that was not there is gone as well; one that stays (or cannot be looked at)
+  // keeps the delete's error as the last error, for the caller to tell.
   const DWORD error = GetLastError();
-  if (GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  if (GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD why = GetLastError();
+    if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return true;
+  }
   SetLastError(error);
   return false;
 }

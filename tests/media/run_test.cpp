@@ -203,3 +203,41 @@ TEST(DiscRun, TheReportFollowsTheArchiveToTheMarkedDisk) {
   EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(Dated("E:\\Backup", "Log") + ".zip")), "Backup_"));
   EXPECT_FALSE(testsupport::FileExists(Dated(p / "backup.tmp", "Backup") + ".html"));
 }
+
+// The marked disk holds the day's earlier archive and report when the typed target cannot be
+// written: the report begun in backup.tmp goes to the disk only after the disk's earlier
+// report is set aside, so a failed night puts both back and an incomplete one keeps the
+// earlier report beside the kept archive.
+TEST(DiscRun, TheMarkedDisksEarlierReportIsSetAsideBeforeTheReportMoves) {
+  struct Case {
+    const char* name;
+    const char* missingKey;  // the source folder that is not there
+    bool putBack;            // else kept beside
+  };
+  for (const Case& c : {Case{"failed night", "Dir1", true}, Case{"incomplete night", "Dir2", false}}) {
+    SCOPED_TRACE(c.name);
+    DiscDir p(kWriter);
+    MarkedE marked;
+    p.WriteIni({{"MemStick", "D"}, {"Odrediste", "Q:\\Backup"}, {c.missingKey, p.base() / "nema"}});
+    const std::string onE = Dated("E:\\Backup", "Backup");
+    CreateDirectoryW(L"E:\\Backup", nullptr);
+    testsupport::WriteFile(onE + ".rar", "earlier archive");
+    testsupport::WriteFile(onE + ".html", "<p>earlier report</p>");
+    e2e::SetAge(onE + ".rar", 0);
+    ASSERT_EQ(p.Start().exitCode, 0);
+    const std::string report = e2e::Text(onE + ".html");
+    const std::string kept = onE + ".ranije-" + e2e::kDate + "-100000";
+    if (c.putBack) {
+      EXPECT_EQ(testsupport::ReadFile(onE + ".rar"), "earlier archive");
+      EXPECT_EQ(report.rfind("<p>earlier report</p>", 0), 0u) << report;
+      EXPECT_TRUE(Has(report, "Pronađeni disk je E:")) << report;
+    } else {
+      EXPECT_EQ(testsupport::ReadFile(kept + ".rar"), "earlier archive");
+      EXPECT_EQ(testsupport::ReadFile(kept + ".html"), "<p>earlier report</p>");
+      EXPECT_EQ(e2e::ArchiveNames(onE + ".rar").size(), 2u);
+      EXPECT_FALSE(Has(report, "earlier report")) << report;
+    }
+    EXPECT_FALSE(testsupport::FileExists(onE + ".html.ooo"));
+    EXPECT_FALSE(testsupport::FileExists(Dated(p / "backup.tmp", "Backup") + ".html.ooo"));
+  }
+}

@@ -124,7 +124,8 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& f) { return Has(f, field); }))
         << field;
   }
-  for (int i = 0; i < 100 && !testsupport::FileExists(p / "post.txt"); ++i) Sleep(50);
+  // The program runs on after the run has ended; its echo makes the file before it fills it.
+  for (int i = 0; i < 200 && testsupport::ReadFile(p / "post.txt").empty(); ++i) Sleep(50);
   EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n")
       << testsupport::ReadFile(p / "backup.log");
   EXPECT_TRUE(Has(report, "Podešeno je pokretanje programa: " + p / "post.bat"));
@@ -365,9 +366,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // beside it under its kept name.
   enum class Made { Whole, Truncated, None, TodaysKept, EarlierKept, BothKept };
   // A fault of the program folder: code files of an earlier run that another program holds
-  // open, an hstart.exe that is no program, a folder where the listing batch goes.
+  // open, an hstart.exe that is no program, a folder where the listing batch goes, a folder
+  // (with a file of its own) where the packing's code file goes.
   // The day's earlier archive held open by another program (it cannot be set aside).
-  enum class Fault { None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive };
+  // Files that are not the program's one folder above the target, under the name's last part.
+  enum class Fault { None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary };
   struct Case {
     const char* name;
     std::string standin;
@@ -380,7 +383,14 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     std::map<std::string, std::string> env = {};
     Fault fault = Fault::None;
     std::string mails = "";  // what the mail says ("": the backup.log field)
+    std::string reportBase = "";  // the day's report and archive in the target, when not the name's
   };
+  // A name of 45 folders below the target: each a name a file system takes, the whole too
+  // long for the packing batch's line (and, under Wine, for Linux, so the report goes under
+  // the name's last part).
+  std::string deep;
+  for (int i = 0; i < 45; ++i) deep += std::string(200, 'd') + "\\";
+  deep += "Backup";
   const std::string putBack = "Nova arhiva nije ispravna: prethodna arhiva je vraćena pod naziv ARCHIVE.";
   const std::vector<Case> cases = {
       {"archiver error", "[winrar]\r\nexit=5\r\n", {},
@@ -416,9 +426,24 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Arhiver je završio s greškom (kod 5).", kept}, "Arhiver je završio s greškom (kod 5).", Made::Whole,
        false, 'P', {{"ERRORLEVEL", "0"}}},
       {"code files of an earlier run held open", "[winrar]\r\nexit=5\r\n", {},
-       {"Arhiver nije javio izlazni kod.", "Arhiva nije provjerena: lister nije javio izlazni kod.", kept},
-       "Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32); njen sadržaj se ne uzima.", Made::Whole,
-       false, 'P', {}, Fault::HeldCodeFiles, "Arhiver nije javio izlazni kod."},
+       {"Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.",
+        "Arhiva nije napravljena.", kept},
+       "Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
+       false, 'P', {}, Fault::HeldCodeFiles},
+      {"a folder where the packing's code file goes", "", {},
+       {"Na mjestu radne datoteke PROG\\outcode.ooo je direktorij. Podaci nisu pakirani.", kept},
+       "Na mjestu radne datoteke PROG\\outcode.ooo je direktorij. Podaci nisu pakirani.", Made::None, false, 'P',
+       {}, Fault::CodeFileFolder},
+      {"a name that climbs out of the target", "", {{"Nazivbck", "..\\canary"}},
+       {"Naziv backupa ..\\canary izlazi iz odredišta. Podaci nisu pakirani.", kept},
+       "Naziv backupa ..\\canary izlazi iz odredišta. Podaci nisu pakirani.", Made::None, false, 'P', {},
+       Fault::Canary, "", "canary"},
+      {"a name too long for a file name", "", {{"Nazivbck", std::string(10240, 'x')}},
+       {"se ne može predati arhiveru (putanja je preduga). Podaci nisu pakirani.", kept}, "", Made::None, false,
+       'P', {}, Fault::None, "putanja je preduga", "Backup"},
+      {"a name too long for the batch line", "", {{"Nazivbck", deep}},
+       {"se ne može predati arhiveru (putanja je preduga). Podaci nisu pakirani.", kept}, "", Made::None, false,
+       'P', {}, Fault::None, "putanja je preduga", "Backup"},
       {"a packing batch the shell cannot start", "", {},
        {"Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", "Arhiva nije napravljena.", kept},
        "Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", Made::None, false, 'P', {},
@@ -438,7 +463,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     peers.http.Clear();
     ProgramDir p;
     p.AddSources({{"Firma\\Promet.dbf", std::string(300, 'p')}, {"Firma\\Racuni.doc", std::string(300, 'r')}});
-    const std::string base = p.Target() + "\\" + Dated(c.keys.count("Nazivbck") ? c.keys.at("Nazivbck") : "Backup_DDMMGG");
+    const std::string base =
+        p.Target() + "\\" +
+        (!c.reportBase.empty() ? c.reportBase : Dated(c.keys.count("Nazivbck") ? c.keys.at("Nazivbck") : "Backup_DDMMGG"));
     const std::string archive = base + ".rar", dayReport = base + ".html";
     const std::string keptBase = base + ".ranije-" + e2e::kDate + "-100000";
     auto fill = [&](std::string text) {
@@ -487,6 +514,15 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
     if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
+    if (c.fault == Fault::CodeFileFolder) {
+      CreateDirectoryW(kit::Wide(p / "outcode.ooo").c_str(), nullptr);
+      testsupport::WriteFile(p / "outcode.ooo\\keep.txt", "kept");
+    }
+    const std::string above = p.base() / "canary";
+    if (c.fault == Fault::Canary) {
+      testsupport::WriteFile(above + ".rar", "not ours");
+      testsupport::WriteFile(above + ".html", "not ours either");
+    }
     std::map<std::string, std::string> env = peers.Hosts();
     env.insert(c.env.begin(), c.env.end());
     e2e::Outcome out = p.Run("START", env);
@@ -494,6 +530,13 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     ASSERT_EQ(out.exitCode, 0);
 
     for (const std::string& file : older) EXPECT_TRUE(testsupport::FileExists(file)) << file;
+    if (c.fault == Fault::CodeFileFolder) EXPECT_EQ(testsupport::ReadFile(p / "outcode.ooo\\keep.txt"), "kept");
+    if (c.fault == Fault::Canary) {
+      EXPECT_EQ(testsupport::ReadFile(above + ".rar"), "not ours");
+      EXPECT_EQ(testsupport::ReadFile(above + ".html"), "not ours either");
+      // Nothing else of the run beside the target: the program folder, the tree, the target.
+      EXPECT_EQ(e2e::Unix("ls " + e2e::UnixPath(p.base().path()) + " | grep -c canary"), "2\n");
+    }
     std::string report = e2e::Text(dayReport);
     for (const std::string& line : c.says) EXPECT_TRUE(Has(report, fill(line))) << fill(line) << "\n" << report;
     if (!c.logs.empty()) {
@@ -675,22 +718,48 @@ TEST(ArchiveRun, ARestartRightAfterAKillDuringPackingMakesAWholeBackup) {
 }
 
 // A run was ended while it held the day's earlier report aside: the next run keeps that
-// report beside the day's under its kept name, and makes its own backup.
+// report under the name of the kept archive it describes (the ended run renamed it in the
+// target step, stamped with the archive's own last write), else under its own last write,
+// and makes its own backup.
 TEST(ArchiveRun, AReportLeftAsideByAnEndedRunIsKept) {
+  for (bool keptArchive : {false, true}) {
+    SCOPED_TRACE(keptArchive ? "with the kept archive" : "no kept archive");
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({});
+    CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+    const std::string base = p.Target() + "\\Backup_" + e2e::kDate + ".ranije-" + e2e::kDate;
+    testsupport::WriteFile(Archive(p), "archive of the ended run");
+    testsupport::WriteFile(Report(p), "<p>report of the ended run</p>");
+    testsupport::WriteFile(Report(p) + ".ooo", "<p>earlier report</p>");
+    e2e::SetAge(Report(p) + ".ooo", 0);
+    if (keptArchive) testsupport::WriteFile(base + "-093000.rar", "earlier archive");
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(base + (keptArchive ? "-093000.html" : "-100000.html")), "<p>earlier report</p>");
+    if (keptArchive) EXPECT_EQ(testsupport::ReadFile(base + "-093000.rar"), "earlier archive");
+    EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
+    const std::string report = e2e::Text(Report(p));
+    EXPECT_FALSE(Has(report, "ended run")) << report;
+    EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
+    EXPECT_FALSE(testsupport::FileExists(Report(p) + ".ooo"));
+  }
+}
+
+// Any entry under the earlier archive's kept name counts as taken: a folder there sends the
+// earlier archive to the next free name, as a file does.
+TEST(ArchiveRun, AFolderUnderTheKeptNameIsTaken) {
   ProgramDir p;
   p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
-  p.WriteIni({});
+  p.WriteIni({{"Dir2", p.base() / "nema"}});
   CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
-  testsupport::WriteFile(Archive(p), "archive of the ended run");
-  testsupport::WriteFile(Report(p), "<p>report of the ended run</p>");
-  testsupport::WriteFile(Report(p) + ".ooo", "<p>earlier report</p>");
-  e2e::SetAge(Report(p) + ".ooo", 0);
+  testsupport::WriteFile(Archive(p), "earlier archive");
+  e2e::SetAge(Archive(p), 0);
+  const std::string kept = p.Target() + "\\Backup_" + e2e::kDate + ".ranije-" + e2e::kDate + "-100000";
+  CreateDirectoryW(kit::Wide(kept + ".rar").c_str(), nullptr);
   ASSERT_EQ(p.Run("START").exitCode, 0);
-  const std::string kept = p.Target() + "\\Backup_" + e2e::kDate + ".ranije-" + e2e::kDate + "-100000.html";
-  EXPECT_EQ(testsupport::ReadFile(kept), "<p>earlier report</p>");
+  // The backup is incomplete (a source folder is missing): both archives stay.
+  EXPECT_EQ(testsupport::ReadFile(kept + "-2.rar"), "earlier archive");
   EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
   const std::string report = e2e::Text(Report(p));
-  EXPECT_FALSE(Has(report, "ended run")) << report;
-  EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
-  EXPECT_FALSE(testsupport::FileExists(Report(p) + ".ooo"));
+  EXPECT_TRUE(Has(report, "prethodna arhiva je sačuvana kao " + kept + "-2.rar.")) << report;
 }

@@ -105,6 +105,26 @@ TEST(CopyRun, CopiesEveryScannedFileUnderItsPathAndSaysSo) {
   EXPECT_FALSE(testsupport::FileExists(Archive(p)));
 }
 
+// A copy run on a day whose archive run left its archive and report in the target: the
+// report still describes that archive, so the copy's lines follow it; without the archive
+// the copy run's report replaces the day's as before.
+TEST(CopyRun, TheDaysReportOfAnArchiveStillThereIsKept) {
+  for (bool archive : {true, false}) {
+    SCOPED_TRACE(archive ? "archive in the target" : "no archive");
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({{"Kopiranje", "D"}});
+    CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+    if (archive) testsupport::WriteFile(Archive(p), "the day's archive");
+    testsupport::WriteFile(Report(p), "<p>archive run</p>");
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+    const std::string report = e2e::Text(Report(p));
+    EXPECT_EQ(report.rfind("<p>archive run</p>", 0) == 0, archive) << report;
+    EXPECT_TRUE(Has(report, "Početak KOPIRANJA podataka")) << report;
+    if (archive) EXPECT_EQ(testsupport::ReadFile(Archive(p)), "the day's archive");
+  }
+}
+
 // A run from the Start button ends with its box; while a run lasts, the close box does not
 // end the program but says so; afterwards it does.
 TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {

@@ -5,6 +5,7 @@
 
 #include "kit/batch.h"
 #include "kit/text.h"
+#include "run/names.h"
 #include "run/stages.h"
 #include "programdir.h"
 #include "testsupport.h"
@@ -32,13 +33,23 @@ TEST(Batch, PasswordsThatCannotBePassedFaithfullyAreNamed) {
 TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
   std::string packing = run::PackingBatch(true);
   EXPECT_NE(packing.find("\"%BCK_RAR%\\winrar.exe\" a \"-p%BCK_PW%\" -dh -inul -ibck -ep3 -ilogoutlog.ooo "
-                         "\"%BCK_ARC%\" @listfile.ooo\r\n"),
+                         "\"%BCK_ARC%\" @listfile.ooo <nul\r\n"),
             std::string::npos);
   // The exact exit codes come back in work files, each written before anything else runs
   // (the blank keeps "5>" from meaning a stream).
-  const size_t packLine = packing.find("@listfile.ooo\r\n");
+  const size_t packLine = packing.find("@listfile.ooo <nul\r\n");
   EXPECT_EQ(packing.find("echo %ERRORLEVEL% %BCK_RUN% >outcode.ooo\r\nif errorlevel 255 goto er255\r\n"),
-            packLine + std::string("@listfile.ooo\r\n").size());
+            packLine + std::string("@listfile.ooo <nul\r\n").size());
+  // No line can wait for a key: every delete is quiet and every command reads from NUL.
+  for (const std::string& batch : {packing, run::ListingBatch()}) {
+    for (size_t at = 0, end; (end = batch.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      const std::string line = batch.substr(at, end - at);
+      if (line.find("del ") != std::string::npos || line.find(".exe\"") != std::string::npos) {
+        EXPECT_NE(line.find(" <nul"), std::string::npos) << line;
+      }
+      if (line.find("del ") != std::string::npos) EXPECT_NE(line.find("del /f /q "), std::string::npos) << line;
+    }
+  }
   EXPECT_NE(run::ListingBatch().find(
                 ">>outlist.ooo\r\necho %ERRORLEVEL% %BCK_RUN% >listcode.ooo\r\necho Kraj %BCK_RUN% >>rar.end\r\n"),
             std::string::npos);
@@ -101,4 +112,54 @@ TEST(Batch, ThePackingBatchReadsTheRealCodeWhoeverStartsIt) {
   const std::string unar = e2e::Unix("unar -q -f -p '" + password + "' -o " + out + " " + e2e::UnixPath(dir / "x.rar") +
                                      " && find " + out + " -name a.txt -exec cat {} +");
   EXPECT_EQ(unar, "data") << unar;
+}
+
+// A name pattern stays inside the target folder and within what a file name can hold, or
+// it is refused and the run's own files take a name of the target folder itself.
+TEST(Names, ANameThatLeavesTheTargetOrCannotBeAFileNameIsRefused) {
+  struct Case {
+    std::string name;
+    std::string base;  // below C:\\T
+    bool refused;
+  };
+  const std::string longPart(300, 'x');
+  const std::vector<Case> cases = {
+      {"Backup", "Backup", false},
+      {"GGGG\\dnevni\\Backup", "GGGG\\dnevni\\Backup", false},
+      {"a..b", "a..b", false},
+      {"..x\\x..", "..x\\x..", false},
+      {"..\\..\\escape", "escape", true},
+      {"a\\..\\..\\escape", "escape", true},
+      {"../escape", "escape", true},
+      {"a\\...\\escape", "escape", true},
+      {"a\\. .\\escape", "escape", true},
+      {"\\root", "root", true},
+      {"C:escape", "Backup", true},
+      {"x\\..", "Backup", true},
+      {longPart, "Backup", true},
+      {longPart + "\\short", "short", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 40));
+    const run::RunNames n = run::NamesOf(" C:\\T ", c.name);
+    EXPECT_EQ(!n.problem.empty(), c.refused) << n.problem;
+    if (!c.refused) continue;
+    std::string base = "C:\\T\\" + c.base;
+    EXPECT_EQ(n.base, base);
+  }
+  // A message names a long path by its beginning and end.
+  const std::string shown = run::Shown("C:\\" + longPart + ".rar");
+  EXPECT_LT(shown.size(), 200u);
+  EXPECT_EQ(shown.substr(shown.size() - 4), ".rar");
+}
+
+// The packing's longest line once cmd has put the values in: a long archive path makes it
+// longer than cmd takes.
+TEST(Batch, TheLongestBatchLineCountsTheValues) {
+  const auto line = [](const std::string& archive) {
+    return run::LongestBatchLine(true, {{"BCK_RAR", "C:\\P"}, {"BCK_ARC", archive}, {"BCK_PW", "pw"}, {"BCK_RUN", "t"}});
+  };
+  EXPECT_LT(line("C:\\T\\Backup.rar"), 200u);
+  EXPECT_EQ(line(std::string(9000, 'a')) - line(""), 9000u);
+  EXPECT_GT(line(std::string(9000, 'a')), run::kBatchLineLimit);
 }
