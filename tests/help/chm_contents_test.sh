@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What an independent reader makes of kdxbackup.chm, run on the Linux side: extract_chmLib
 # (libchm-bin) takes out every page, the style sheet, the contents and the index, each the
-# Windows-1250 form of its UTF-8 source to the byte; the contents name every page, no link
-# of a page, the contents or the index leads out of the file, and the file says it is
-# Croatian (so HTML Help reads it in Windows-1250), with its title, start page and search
-# index. Usage: chm_contents_test.sh <kdxbackup.chm> <help source folder>
+# Windows-1250 form of its UTF-8 source to the byte but for the code page it declares (the
+# source says charset=utf-8, its copy in the file charset=windows-1250); the contents name
+# every page, no link of a page, the contents or the index leads out of the file, and the
+# file says it is Croatian (so HTML Help reads it in Windows-1250), with its title, start
+# page and search index. Usage: chm_contents_test.sh <kdxbackup.chm> <help source folder>
 set -euo pipefail
 chm=$1
 src=$2
@@ -20,7 +21,16 @@ pages=()
 for source in "$src"/*.html "$src"/*.css "$src"/kdxbackup.hhc "$src"/kdxbackup.hhk; do
   name=$(basename "$source")
   [ -f "$out/$name" ] || fail "$name is not in the help file"
-  iconv -f UTF-8 -t CP1250 "$source" >"$work/expected"
+  case $name in
+    *.css) iconv -f UTF-8 -t CP1250 "$source" >"$work/expected" ;;
+    *)
+      # What the page says it is must be what it is: UTF-8 here, Windows-1250 in the file.
+      [ "$(grep -ci 'charset=' "$source")" = 1 ] && grep -qi 'charset=utf-8' "$source" ||
+        fail "$name does not declare charset=utf-8 once"
+      [ "$(grep -ci 'charset=' "$out/$name")" = 1 ] && grep -q 'charset=windows-1250' "$out/$name" ||
+        fail "$name in the help file does not declare charset=windows-1250 once"
+      sed 's/charset=utf-8/charset=windows-1250/I' "$source" | iconv -f UTF-8 -t CP1250 >"$work/expected" ;;
+  esac
   cmp -s "$work/expected" "$out/$name" || fail "$name differs from its source in Windows-1250"
   case $name in *.html) pages+=("$name") ;; esac
 done
