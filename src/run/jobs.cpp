@@ -73,7 +73,8 @@ JobEnd WaitForMarker(const std::string& marker, const std::string& token, const 
     return false;
   };
   int64_t left = std::max<int64_t>(0, deadline - kit::ElapsedMs());
-  kit::WaitEnd end = kit::WaitUntil(done, {left, 1000, job.process().get()});
+  kit::WaitEnd end =
+      kit::WaitUntil(done, {.limitMs = left, .sliceMs = 1000, .handle = job.process().get(), .outsideJob = true});
   if (end == kit::WaitEnd::Quit) return JobEnd::Quit;
   if (end == kit::WaitEnd::TimedOut) return JobEnd::Limit;
   return gone ? JobEnd::Gone : JobEnd::Marker;
@@ -161,11 +162,11 @@ void EndLeftoverJobs(const RunInputs& in, Progress& progress) {
     KillArchiver(P, "winrar.exe");
     KillArchiver(P, "rar.exe");
     progress.Pump();
-    if (!kit::WaitFor(1000, 250)) return;
+    if (kit::WaitUntil(nullptr, {.limitMs = 1000, .sliceMs = 250, .outsideJob = true}) == kit::WaitEnd::Quit) return;
   }
   // The batch of an ended job goes on to its last lines (codes, marker) at once; those carry
   // that run's token and speak for nothing of this run, but they are left to finish first.
-  if (found) kit::WaitFor(500, 100);
+  if (found) kit::WaitUntil(nullptr, {.limitMs = 500, .sliceMs = 100, .outsideJob = true});
 }
 
 std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
