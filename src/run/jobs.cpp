@@ -151,21 +151,25 @@ void EndLeftoverJobs(const RunInputs& in, Progress& progress) {
   const std::string& P = in.programFolder;
   const int64_t waitStart = kit::ElapsedMs();
   bool found = false;
-  while (IMALIRAR(P)) {
+  for (std::vector<LeftoverJob> left; !(left = LeftoverJobs(P)).empty();) {
     found = true;
-    if (kit::ElapsedMs() - waitStart >= kRunningArchiverLimitMs) {
-      data::StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
-      LogLine(P, "Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+    const int64_t spent = kit::ElapsedMs() - waitStart;
+    if (spent >= kRunningArchiverLimitMs) {
+      for (const LeftoverJob& job : left) LogLine(P, "Zaostali proces " + Named(job) + " i dalje radi.");
+      data::StampedLine("Zaostali proces iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+      LogLine(P, "Zaostali proces iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
       return;
     }
     progress.Label(3, "Winrar već ima u procesima ...");
-    KillArchiver(P, "winrar.exe");
-    KillArchiver(P, "rar.exe");
+    if (!EndLeftover(P, left, kRunningArchiverLimitMs - spent)) return;
     progress.Pump();
-    if (kit::WaitUntil(nullptr, {.limitMs = 1000, .sliceMs = 250, .outsideJob = true}) == kit::WaitEnd::Quit) return;
+    if (kit::WaitUntil([&] { return LeftoverJobs(P).empty(); },
+                       {.limitMs = 1000, .sliceMs = 250, .outsideJob = true}) == kit::WaitEnd::Quit)
+      return;
   }
-  // The batch of an ended job goes on to its last lines (codes, marker) at once; those carry
-  // that run's token and speak for nothing of this run, but they are left to finish first.
+  // The batch of an archiver ended without its console (one started in a way not told
+  // apart) goes on to its last lines (codes, marker) at once; those carry that run's token
+  // and speak for nothing of this run, but they are left to finish first.
   if (found) kit::WaitUntil(nullptr, {.limitMs = 500, .sliceMs = 100, .outsideJob = true});
 }
 
