@@ -105,7 +105,9 @@ bool BatchProcess::Ended() const {
 
 bool BatchProcess::Wait(int64_t limitMs) const {
   if (!process_) return true;
-  return WaitUntil([this] { return Ended(); }, {limitMs, 50, process_.get()}) == WaitEnd::Done;
+  return WaitUntil([this] { return Ended(); },
+                   {.limitMs = limitMs, .sliceMs = 50, .handle = process_.get(), .outsideJob = true}) ==
+         WaitEnd::Done;
 }
 
 BatchProcess StartBatch(const std::string& path, const BatchStart& how) {

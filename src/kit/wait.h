@@ -17,6 +17,11 @@ struct WaitOptions {
   // The limit counts real time (the system's ticks), not the program's clock: for waits on
   // another party that keeps real time, a server's reply, whatever clock a test set.
   bool realTime = false;
+  // The limit is another process's (an archiver job, a batch): a fixed test clock then
+  // moves by the real time the wait took instead of a whole slice per look, so the limit
+  // passes no faster than the process can work. Waits of the program's own (the end of a
+  // minute) leave it off and pass a fixed clock's time at once.
+  bool outsideJob = false;
   // A slice's own sleep of at most the given milliseconds, for what is no object handle
   // (a socket's select); it should return early when `done` may have become true. Unset:
   // the slice sleeps until a window message or `handle` arrives.

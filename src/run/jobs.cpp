@@ -74,7 +74,8 @@ JobEnd WaitForMarker(const std::string& marker, const std::string& token, const 
     return false;
   };
   int64_t left = std::max<int64_t>(0, deadline - kit::ElapsedMs());
-  kit::WaitEnd end = kit::WaitUntil(done, {left, 1000, job.process().get()});
+  kit::WaitEnd end =
+      kit::WaitUntil(done, {.limitMs = left, .sliceMs = 1000, .handle = job.process().get(), .outsideJob = true});
   if (end == kit::WaitEnd::Quit) return JobEnd::Quit;
   if (end == kit::WaitEnd::TimedOut) return JobEnd::Limit;
   return gone ? JobEnd::Gone : JobEnd::Marker;
@@ -148,22 +149,26 @@ void EndLeftoverJobs(const RunInputs& in, Progress& progress) {
   const std::string& P = in.programFolder;
   const int64_t waitStart = kit::ElapsedMs();
   bool found = false;
-  while (IMALIRAR(P)) {
+  for (std::vector<LeftoverJob> left; !(left = LeftoverJobs(P)).empty();) {
     found = true;
-    if (kit::ElapsedMs() - waitStart >= kRunningArchiverLimitMs) {
-      data::StampedLine("Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
-      LogLine(P, "Arhiver iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+    const int64_t spent = kit::ElapsedMs() - waitStart;
+    if (spent >= kRunningArchiverLimitMs) {
+      for (const LeftoverJob& job : left) LogLine(P, "Zaostali proces " + Named(job) + " i dalje radi.");
+      data::StampedLine("Zaostali proces iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
+      LogLine(P, "Zaostali proces iz direktorija " + P + " i dalje radi; pakiranje ide dalje.");
       return;
     }
     progress.Label(3, "Winrar već ima u procesima ...");
-    KillArchiver(P, "winrar.exe");
-    KillArchiver(P, "rar.exe");
+    if (!EndLeftover(P, left, kRunningArchiverLimitMs - spent)) return;
     progress.Pump();
-    if (!kit::WaitFor(1000, 250)) return;
+    if (kit::WaitUntil([&] { return LeftoverJobs(P).empty(); },
+                       {.limitMs = 1000, .sliceMs = 250, .outsideJob = true}) == kit::WaitEnd::Quit)
+      return;
   }
-  // The batch of an ended job goes on to its last lines (codes, marker) at once; those carry
-  // that run's token and speak for nothing of this run, but they are left to finish first.
-  if (found) kit::WaitFor(500, 100);
+  // The batch of an archiver ended without its console (one started in a way not told
+  // apart) goes on to its last lines (codes, marker) at once; those carry that run's token
+  // and speak for nothing of this run, but they are left to finish first.
+  if (found) kit::WaitUntil(nullptr, {.limitMs = 500, .sliceMs = 100, .outsideJob = true});
 }
 
 std::string PackingRefusal(const RunInputs& in, const RunValues& v) {

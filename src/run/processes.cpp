@@ -1,12 +1,16 @@
 // The process routines of the archiver job: the process list, the running-archiver
-// test and the ending of a process. Their messages go through timed boxes: a run or a
+// test, the ending of a process and of what an ended run left running. Their messages go through timed boxes: a run or a
 // HIDE program has nobody at the screen to click them away.
 #include <windows.h>
 
 #include <psapi.h>
 
+#include <algorithm>
+
+#include "kit/clock.h"
 #include "kit/owned.h"
 #include "kit/text.h"
+#include "kit/wait.h"
 #include "run/lines.h"
 #include "run/stages.h"
 
@@ -101,20 +105,19 @@ std::string NormalisedProcessPath(const std::string& path) {
 namespace {
 
 // The processes of the program folder's winrar.exe or rar.exe (`name` empty: both).
-std::vector<unsigned long> ArchiverProcesses(const std::string& programFolder,
-                                             const std::string& name) {
+std::vector<ProcessEntry> ArchiverProcesses(const std::string& programFolder, const std::string& name) {
   std::vector<ProcessEntry> list = GETPROCESSESNT();
   std::vector<std::string> wanted;
   for (const char* n : {"WINRAR.EXE", "RAR.EXE"})
     if (name.empty() || kit::EqualNoCase(name, n)) wanted.push_back(kit::Upper(programFolder) + "\\" + n);
-  std::vector<unsigned long> ids;
+  std::vector<ProcessEntry> found;
   for (const ProcessEntry& e : list) {
     if (e.id == 0 || e.path.empty()) continue;
     const std::string path = NormalisedProcessPath(e.path);
     for (const std::string& w : wanted)
-      if (path == w) ids.push_back(e.id);
+      if (path == w) found.push_back(e);
   }
-  return ids;
+  return found;
 }
 
 }  // namespace
@@ -133,7 +136,36 @@ void KILLPROCESS(unsigned long id) {
 }
 
 void KillArchiver(const std::string& programFolder, const std::string& name) {
-  for (unsigned long id : ArchiverProcesses(programFolder, name)) KILLPROCESS(id);
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name)) KILLPROCESS(e.id);
+}
+
+std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder) {
+  std::vector<LeftoverJob> jobs = LeftoverConsoles(programFolder);
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, "")) jobs.push_back({e.id, e.path, ""});
+  return jobs;
+}
+
+std::string Named(const LeftoverJob& job) {
+  std::string text = job.path + " (PID " + std::to_string(job.id) + ")";
+  if (!job.batch.empty()) text += " za " + job.batch;
+  return text;
+}
+
+bool EndLeftover(const std::string& programFolder, const std::vector<LeftoverJob>& jobs, int64_t limitMs) {
+  const int64_t start = kit::ElapsedMs();
+  for (const LeftoverJob& job : jobs) {
+    // Quietly: one that has ended meanwhile, or that this user may not end, is listed again
+    // by the caller, whose limit then says it.
+    kit::Process process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, job.id));
+    if (!process || !TerminateProcess(process.get(), 0xFFFFFFFF)) continue;
+    auto ended = [&] { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; };
+    const int64_t left = std::max<int64_t>(0, limitMs - (kit::ElapsedMs() - start));
+    const kit::WaitEnd end =
+        kit::WaitUntil(ended, {.limitMs = left, .sliceMs = 250, .handle = process.get(), .outsideJob = true});
+    if (end == kit::WaitEnd::Quit) return false;
+    if (end == kit::WaitEnd::Done) LogLine(programFolder, "Završen zaostali proces " + Named(job) + ".");
+  }
+  return true;
 }
 
 }  // namespace run

@@ -1,6 +1,7 @@
 // The stages of one run that the launcher strings together, and the routines they share.
 // Internal to src/run.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ void RADIKOP(const RunInputs& in, Progress& progress);
 bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress);
 
 // Before a run writes any work file: an archiver of the program folder left running (its
-// program was ended while it packed) is ended and waited for, within a limit.
+// program was ended while it packed) and the consoles of its batches are ended and waited
+// for, within a limit.
 void EndLeftoverJobs(const RunInputs& in, Progress& progress);
 
 // The archiver job: work files, both batches, the packing and listing waits under one
@@ -96,6 +98,27 @@ void KILLPROCESS(unsigned long id);
 void KillArchiver(const std::string& programFolder, const std::string& name);
 // The path of a process list normalised as the running-archiver test compares it.
 std::string NormalisedProcessPath(const std::string& path);
+
+// A process an ended run left running in the program folder: its winrar.exe or rar.exe, or
+// the console (cmd.exe) of its cStart.bat or cStart1.bat, named in `batch`.
+struct LeftoverJob {
+  unsigned long id = 0;
+  std::string path;   // the program, as the process list names it
+  std::string batch;  // the batch a console runs; "" for an archiver
+};
+// The consoles first: an archiver ended before its console would let the batch run on.
+std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder);
+std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder);
+// "<path> (PID n)", with the console's batch: what backup.log says of one.
+std::string Named(const LeftoverJob& job);
+// Ends each and waits for its end up to `limitMs` of elapsed time; each one that ended gets
+// a line in backup.log of the program folder. False on a quit request.
+bool EndLeftover(const std::string& programFolder, const std::vector<LeftoverJob>& jobs, int64_t limitMs);
+// The command line of a running process ("" when it cannot be read).
+std::string ProcessCommandLine(unsigned long id);
+// True when `commandLine` is a command interpreter's (/c or /k) that runs `batch`, the whole
+// path compared with case ignored: another name or another folder's batch is not it.
+bool RunsBatch(const std::string& commandLine, const std::string& batch);
 
 // ---- the archiver's exit codes ----
 struct Rung {

@@ -21,11 +21,15 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
   if (pauses <= 0) pauses = Pauses();
   const std::string wait = "ping 127.0.0.1 -n " + std::to_string(pauses) + " >>nul";
   const std::string& p = programFolder;
+  // Begun as the run's batches are: delayed expansion off, so a ! in the folder's path stays
+  // a plain character whatever the registry turns on, and no variable of the environment
+  // stands in for one of the interpreter's dynamic values.
+  std::vector<std::string> lines = {"@echo off", "setlocal EnableExtensions DisableDelayedExpansion"};
+  for (const char* name : kit::kShellDynamicNames) lines.push_back(std::string("set ") + name + "=");
   // Every file by its full, quoted path: the batch works on the program's own folder
   // whatever folder cmd starts in, and a blank in the path cannot split an argument.
   // "start" takes its first quoted argument as a title, hence the empty one.
-  return {
-      "@echo off",
+  lines.insert(lines.end(), {
       "echo Instaliram novu verziju ...",
       wait,
       "echo " + kit::ConsoleMessage("Pričekajte trenutak ..."),
@@ -41,7 +45,8 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
       ":kraj",
       " echo Kraj ",
       " start \"\" " + Quoted(p + "\\backup.exe"),
-  };
+  });
+  return lines;
 }
 
 }  // namespace update

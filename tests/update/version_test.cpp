@@ -1,6 +1,12 @@
-// The version file and the offer; the lines of updbck.bat.
+// The version file and the offer; the lines of updbck.bat, and the batch at work.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include "kit/batch.h"
+#include "kit/text.h"
+#include "processes.h"
+#include "testsupport.h"
 #include "update/update.h"
 
 namespace {
@@ -36,8 +42,12 @@ TEST(VersionFile, TwoLinesGiveVersionAndSizeAndTheOffer) {
 
 TEST(UpdateBatch, WorksOnTheProgramFolderByQuotedPaths) {
   const std::string p = "D:\\Program Files\\KDX Backup";
-  std::vector<std::string> expected = {
-      "@echo off",
+  // The run's batches' beginning: delayed expansion off and none of the interpreter's
+  // dynamic names taken from the environment.
+  std::vector<std::string> expected = {"@echo off", "setlocal EnableExtensions DisableDelayedExpansion"};
+  for (const char* name : kit::kShellDynamicNames) expected.push_back(std::string("set ") + name + "=");
+  const size_t message = expected.size() + 2;
+  expected.insert(expected.end(), {
       "echo Instaliram novu verziju ...",
       "ping 127.0.0.1 -n 4 >>nul",
       "",  // the message with its č, as the console's code page can show it
@@ -53,16 +63,52 @@ TEST(UpdateBatch, WorksOnTheProgramFolderByQuotedPaths) {
       ":kraj",
       " echo Kraj ",
       " start \"\" \"D:\\Program Files\\KDX Backup\\backup.exe\"",
-  };
+  });
   std::vector<std::string> lines = update::BatchLines(p, 4);
   ASSERT_EQ(lines.size(), expected.size());
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i == 3) {
+    if (i == message) {
       EXPECT_TRUE(lines[i] == "echo Pričekajte trenutak ..." || lines[i] == "echo Pricekajte trenutak ...")
           << lines[i];
       continue;
     }
     EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+  }
+}
+
+// The batch swaps the program in however the interpreter was started: with delayed
+// expansion on (the registry's default may turn it on), the ! of the folder's name still
+// names the folder. The new program is a console program that ends at once.
+TEST(UpdateBatch, SwapsTheProgramInWhateverExpansionTheInterpreterStartsWith) {
+  wchar_t system[MAX_PATH];
+  const std::string dir = kit::Narrow(std::wstring(system, GetSystemDirectoryW(system, MAX_PATH)));
+  const std::string fresh = testsupport::ReadFile(dir + "\\hostname.exe");
+  ASSERT_FALSE(fresh.empty());
+  for (const char* expansion : {"/v:off", "/v:on"}) {
+    SCOPED_TRACE(expansion);
+    testsupport::TempDir base;
+    const std::string p = base / "Program Files & !x";
+    ASSERT_TRUE(CreateDirectoryW(kit::Wide(p).c_str(), nullptr));
+    testsupport::WriteFile(p + "\\backup.exe", "old");
+    testsupport::WriteFile(p + "\\backup.new", fresh);
+    ASSERT_TRUE(kit::WriteBatch(p + "\\updbck.bat", update::BatchLines(p, 1)));
+
+    const std::wstring cmd = kit::Wide(dir + "\\cmd.exe");
+    std::wstring line = L"\"" + cmd + L"\" /d " + kit::Wide(expansion) + L" /c \"\"" + kit::Wide(p + "\\updbck.bat") + L"\"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                               kit::Wide(base.path()).c_str(), &si, &pi));
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+
+    EXPECT_EQ(testsupport::ReadFile(p + "\\backup.old"), "old");
+    EXPECT_TRUE(testsupport::ReadFile(p + "\\backup.exe") == fresh) << "backup.exe is the new program";
+    EXPECT_FALSE(testsupport::FileExists(p + "\\backup.new"));
+    // The program the batch started has ended before its folder goes.
+    EXPECT_TRUE(proctest::Within(10000, [&] { return proctest::ProcessesOf(p + "\\backup.exe").empty(); }));
   }
 }
 
