@@ -530,7 +530,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     ASSERT_EQ(out.exitCode, 0);
 
     for (const std::string& file : older) EXPECT_TRUE(testsupport::FileExists(file)) << file;
-    if (c.fault == Fault::CodeFileFolder) EXPECT_EQ(testsupport::ReadFile(p / "outcode.ooo\\keep.txt"), "kept");
+    if (c.fault == Fault::CodeFileFolder) {
+      EXPECT_EQ(testsupport::ReadFile(p / "outcode.ooo\\keep.txt"), "kept");
+    }
     if (c.fault == Fault::Canary) {
       EXPECT_EQ(testsupport::ReadFile(above + ".rar"), "not ours");
       EXPECT_EQ(testsupport::ReadFile(above + ".html"), "not ours either");
