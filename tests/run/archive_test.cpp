@@ -738,7 +738,9 @@ TEST(ArchiveRun, AReportLeftAsideByAnEndedRunIsKept) {
     if (keptArchive) testsupport::WriteFile(base + "-093000.rar", "earlier archive");
     ASSERT_EQ(p.Run("START").exitCode, 0);
     EXPECT_EQ(testsupport::ReadFile(base + (keptArchive ? "-093000.html" : "-100000.html")), "<p>earlier report</p>");
-    if (keptArchive) EXPECT_EQ(testsupport::ReadFile(base + "-093000.rar"), "earlier archive");
+    if (keptArchive) {
+      EXPECT_EQ(testsupport::ReadFile(base + "-093000.rar"), "earlier archive");
+    }
     EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
     const std::string report = e2e::Text(Report(p));
     EXPECT_FALSE(Has(report, "ended run")) << report;

@@ -121,7 +121,9 @@ TEST(CopyRun, TheDaysReportOfAnArchiveStillThereIsKept) {
     const std::string report = e2e::Text(Report(p));
     EXPECT_EQ(report.rfind("<p>archive run</p>", 0) == 0, archive) << report;
     EXPECT_TRUE(Has(report, "Početak KOPIRANJA podataka")) << report;
-    if (archive) EXPECT_EQ(testsupport::ReadFile(Archive(p)), "the day's archive");
+    if (archive) {
+      EXPECT_EQ(testsupport::ReadFile(Archive(p)), "the day's archive");
+    }
   }
 }
 

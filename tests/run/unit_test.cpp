@@ -47,7 +47,9 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
       if (line.find("del ") != std::string::npos || line.find(".exe\"") != std::string::npos) {
         EXPECT_NE(line.find(" <nul"), std::string::npos) << line;
       }
-      if (line.find("del ") != std::string::npos) EXPECT_NE(line.find("del /f /q "), std::string::npos) << line;
+      if (line.find("del ") != std::string::npos) {
+        EXPECT_NE(line.find("del /f /q "), std::string::npos) << line;
+      }
     }
   }
   EXPECT_NE(run::ListingBatch().find(
