@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr DWORD kStopDelayMs = 1500;  // how long the host holds Stop Pending
+// How long the host holds Stop Pending at the most; the test ends it once it has looked.
+constexpr DWORD kStopDelayMs = 60000;
 constexpr DWORD kRefuseStop = 200;    // the host's own controls
 constexpr DWORD kAcceptStop = 201;
 
@@ -27,13 +28,26 @@ struct ScHandle {
   }
 };
 
+struct EventHandle {
+  HANDLE h = nullptr;
+  EventHandle() = default;
+  EventHandle(const EventHandle&) = delete;
+  EventHandle& operator=(const EventHandle&) = delete;
+  ~EventHandle() {
+    if (h) CloseHandle(h);
+  }
+};
+
 // One installed instance of the test host, removed again at the end.
 class TestService {
  public:
   TestService(const std::wstring& key, const std::string& displayName)
       : manager_(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)), service_(nullptr) {
+    // The service may run in a session of its own: the event is named in the global space.
+    const std::wstring release = L"Global\\" + key + L"-release";
+    release_.h = CreateEventW(nullptr, TRUE, FALSE, release.c_str());
     std::wstring command = L"\"" + kit::Wide(testsupport::ProgramFolder()) +
-                           L"\\service_test_host.exe\" " + std::to_wstring(kStopDelayMs);
+                           L"\\service_test_host.exe\" " + std::to_wstring(kStopDelayMs) + L" " + release;
     if (manager_.h) {
       service_.h = CreateServiceW(manager_.h, key.c_str(), kit::Wide(displayName).c_str(),
                                   SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
@@ -85,12 +99,21 @@ class TestService {
       Control(kAcceptStop);
       Control(SERVICE_CONTROL_STOP);
     }
-    return WaitFor(SERVICE_STOPPED);
+    return ReleaseStop();
+  }
+
+  // A service holding Stop Pending goes on to Stopped; true when it got there.
+  bool ReleaseStop() {
+    SetEvent(release_.h);
+    const bool stopped = WaitFor(SERVICE_STOPPED);
+    ResetEvent(release_.h);
+    return stopped;
   }
 
  private:
   ScHandle manager_;
   ScHandle service_;
+  EventHandle release_;
 };
 
 // Croatian letters in the display name check the Windows-1250 case rules of the match.
@@ -187,7 +210,7 @@ TEST_F(ServiceControl, StartAndStopAreRequestsThatTheServiceCarriesOut) {
   EXPECT_FALSE(service::STARTSERVICE(name));
   EXPECT_EQ(svc().State(), static_cast<DWORD>(SERVICE_STOP_PENDING));
 
-  ASSERT_TRUE(svc().WaitFor(SERVICE_STOPPED));
+  ASSERT_TRUE(svc().ReleaseStop());
   EXPECT_FALSE(service::ISRUNNING(name));
   EXPECT_TRUE(service::ISSERVICE(name));
 }
@@ -214,7 +237,7 @@ TEST_F(ServiceControl, RefusedStopGivesFalse) {
 
   ASSERT_TRUE(svc().Control(kAcceptStop));
   EXPECT_TRUE(service::STOPSERVICE(DisplayName()));
-  EXPECT_TRUE(svc().WaitFor(SERVICE_STOPPED));
+  EXPECT_TRUE(svc().ReleaseStop());
 }
 
 }  // namespace

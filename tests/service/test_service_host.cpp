@@ -1,6 +1,7 @@
 // A minimal Windows service for the service-control tests. It reports Running, and on a stop
-// request holds Stop Pending for the milliseconds given as its first argument before it
-// reports Stopped. It accepts pause and continue, and two controls of its own: 200 stops
+// request holds Stop Pending for the milliseconds given as its first argument, or until the
+// named event given as its second is set (the test has seen the pending state; however
+// loaded the machine, the state lasts until then), before it reports Stopped. It accepts pause and continue, and two controls of its own: 200 stops
 // accepting stop requests, 201 accepts them again.
 #include <windows.h>
 
@@ -14,6 +15,7 @@ constexpr DWORD kAcceptStop = 201;
 SERVICE_STATUS_HANDLE g_handle = nullptr;
 SERVICE_STATUS g_status{};
 HANDLE g_stop = nullptr;
+HANDLE g_release = nullptr;
 DWORD g_stopDelay = 0;
 
 void Report(DWORD state) {
@@ -60,7 +62,10 @@ void WINAPI ServiceMain(DWORD argc, wchar_t** argv) {
   WaitForSingleObject(g_stop, INFINITE);
   g_status.dwControlsAccepted = 0;
   Report(SERVICE_STOP_PENDING);
-  Sleep(g_stopDelay);
+  if (g_release)
+    WaitForSingleObject(g_release, g_stopDelay);
+  else
+    Sleep(g_stopDelay);
   Report(SERVICE_STOPPED);
 }
 
@@ -69,6 +74,11 @@ void WINAPI ServiceMain(DWORD argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   g_stopDelay = argc > 1 ? static_cast<DWORD>(std::atoi(argv[1])) : 0;
   g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (argc > 2) {
+    wchar_t release[128];
+    MultiByteToWideChar(CP_ACP, 0, argv[2], -1, release, 128);
+    g_release = OpenEventW(SYNCHRONIZE, FALSE, release);
+  }
   wchar_t name[] = L"";
   SERVICE_TABLE_ENTRYW table[] = {{name, ServiceMain}, {nullptr, nullptr}};
   return StartServiceCtrlDispatcherW(table) ? 0 : 1;
