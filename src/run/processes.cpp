@@ -1,6 +1,6 @@
-// The process routines of the archiver job: the process list, the running-archiver
-// test, the ending of a process and of what an ended run left running. Their messages go through timed boxes: a run or a
-// HIDE program has nobody at the screen to click them away.
+// The process routines of the archiver job: the process list, the running-archiver test,
+// the ending of a process and of what an ended run left running. Their messages go through
+// timed boxes: a run or a HIDE program has nobody at the screen to click them away.
 #include <windows.h>
 
 #include <psapi.h>
