@@ -121,10 +121,10 @@ bool RunsBatch(const std::string& commandLine, const std::string& batch) {
   return command.size() == batch.size() || IsBlank(command[batch.size()]);
 }
 
-std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder) {
+std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder, const std::vector<ProcessEntry>& list) {
   const std::string batches[] = {programFolder + "\\cStart.bat", programFolder + "\\cStart1.bat"};
   std::vector<LeftoverJob> found;
-  for (const ProcessEntry& e : GETPROCESSESNT()) {
+  for (const ProcessEntry& e : list) {
     const std::string path = NormalisedProcessPath(e.path);
     const size_t slash = path.rfind('\\');
     if (e.id == 0 || path.substr(slash == std::string::npos ? 0 : slash + 1) != "CMD.EXE") continue;

@@ -205,13 +205,13 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   const std::string& P = in.programFolder;
   LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
   for (const char* f : {"outerr.ooo", "outlog.ooo", "outlist.ooo"}) WriteWhole(P + "\\" + f, "");
-  // A code file or marker left by an earlier run must not speak for this one: each is
-  // removed (the token tells one rewritten since apart), and while one stays no job starts,
-  // so nothing can wait for an end that cannot be seen.
   if (std::string refusal = v.packBlocked ? "" : PackingRefusal(in, v); !refusal.empty()) {
     Cause(in, v, refusal + " Podaci nisu pakirani.");
     v.packBlocked = true;
   }
+  // A code file or marker left by an earlier run must not speak for this one: each is
+  // removed (the token tells one rewritten since apart), and while one stays no job starts,
+  // so nothing can wait for an end that cannot be seen.
   bool cleared = true;
   if (!v.packBlocked) {
     for (const char* f : {"outcode.ooo", "listcode.ooo", "winrar.end", "rar.end"}) {

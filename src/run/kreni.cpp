@@ -98,7 +98,7 @@ int OpenLaunchReport(RunInputs& in, bool archiveMode) {
       return handle;
     }
   }
-  const std::string fallback = NamesOf(FallbackFolder(in), in.nameText).base;
+  const std::string fallback = FallbackBase(in);
   file = fallback + ".html";
   kit::MakeParentFolders(file);
   in.reportFile = file;

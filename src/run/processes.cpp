@@ -104,9 +104,10 @@ std::string NormalisedProcessPath(const std::string& path) {
 
 namespace {
 
-// The processes of the program folder's winrar.exe or rar.exe (`name` empty: both).
-std::vector<ProcessEntry> ArchiverProcesses(const std::string& programFolder, const std::string& name) {
-  std::vector<ProcessEntry> list = GETPROCESSESNT();
+// The processes of `list` that run the program folder's winrar.exe or rar.exe (`name`
+// empty: both).
+std::vector<ProcessEntry> ArchiverProcesses(const std::string& programFolder, const std::string& name,
+                                            const std::vector<ProcessEntry>& list) {
   std::vector<std::string> wanted;
   for (const char* n : {"WINRAR.EXE", "RAR.EXE"})
     if (name.empty() || kit::EqualNoCase(name, n)) wanted.push_back(kit::Upper(programFolder) + "\\" + n);
@@ -123,7 +124,7 @@ std::vector<ProcessEntry> ArchiverProcesses(const std::string& programFolder, co
 }  // namespace
 
 bool IMALIRAR(const std::string& programFolder) {
-  return !ArchiverProcesses(programFolder, "").empty();
+  return !ArchiverProcesses(programFolder, "", GETPROCESSESNT()).empty();
 }
 
 void KILLPROCESS(unsigned long id) {
@@ -136,12 +137,13 @@ void KILLPROCESS(unsigned long id) {
 }
 
 void KillArchiver(const std::string& programFolder, const std::string& name) {
-  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name)) KILLPROCESS(e.id);
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name, GETPROCESSESNT())) KILLPROCESS(e.id);
 }
 
 std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder) {
-  std::vector<LeftoverJob> jobs = LeftoverConsoles(programFolder);
-  for (const ProcessEntry& e : ArchiverProcesses(programFolder, "")) jobs.push_back({e.id, e.path, ""});
+  const std::vector<ProcessEntry> list = GETPROCESSESNT();
+  std::vector<LeftoverJob> jobs = LeftoverConsoles(programFolder, list);
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, "", list)) jobs.push_back({e.id, e.path, ""});
   return jobs;
 }
 

@@ -54,9 +54,10 @@ void Cause(const RunInputs& in, RunValues& v, const std::string& text);
 int OpenDayReport(const std::string& file);
 inline constexpr const char* kReportTitle = "KDX Backup log file <br>";
 
-// The folder a run falls back to (backup.tmp in the program folder) and its day's report.
+// The folder a run falls back to (backup.tmp in the program folder), and the base name
+// (no extension) of its archive and report there.
 std::string FallbackFolder(const RunInputs& in);
-std::string FallbackReport(const RunInputs& in);
+std::string FallbackBase(const RunInputs& in);
 // True when a file can be made in `folder`.
 bool CanWriteFolder(const std::string& folder);
 // The day's report as the mail's probe notes a failure in it: where the run keeps it.
@@ -108,7 +109,8 @@ struct LeftoverJob {
 };
 // The consoles first: an archiver ended before its console would let the batch run on.
 std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder);
-std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder);
+// The consoles among the processes of `list`.
+std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder, const std::vector<ProcessEntry>& list);
 // "<path> (PID n)", with the console's batch: what backup.log says of one.
 std::string Named(const LeftoverJob& job);
 // Ends each and waits for its end up to `limitMs` of elapsed time; each one that ended gets

@@ -74,13 +74,13 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
                              : std::string("<br>Odredište nije upisano.<br>")) + where);
   CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   v.cTargetDir = folder;
-  v.cArchiveFile = NamesOf(folder, in.nameText).base + ".rar";
+  v.cArchiveFile = FallbackBase(in) + ".rar";
   kit::MakeParentFolders(v.cArchiveFile);
   v.lTargetFallback = true;
   v.lRotateOld = true;
   v.cRotateDays = "3";
   // The target's earlier report describes the target's archive: it stays there.
-  MoveReport(in, v, FallbackReport(in), settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
+  MoveReport(in, v, FallbackBase(in) + ".html", settings::DDMMGG(folder + "\\Log_DDMMGG.zip"));
   data::StampedLine(where);
 }
 
@@ -88,9 +88,7 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
 
 std::string FallbackFolder(const RunInputs& in) { return in.programFolder + "\\backup.tmp"; }
 
-std::string FallbackReport(const RunInputs& in) {
-  return NamesOf(FallbackFolder(in), in.nameText).base + ".html";
-}
+std::string FallbackBase(const RunInputs& in) { return NamesOf(FallbackFolder(in), in.nameText).base; }
 
 bool CanWriteFolder(const std::string& folder) {
   std::string probe = folder + "\\zapisproba.txt";
@@ -139,7 +137,7 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
     kit::MakeParentFolders(v.cArchiveFile);
     if (!CanWriteFolder(v.cTargetDir))
       Fallback(in, v, true);
-    else if (kit::EqualNoCase(v.cReportFile, FallbackReport(in)))
+    else if (kit::EqualNoCase(v.cReportFile, FallbackBase(in) + ".html"))
       // The launcher found no place for the report where the target was typed (a marked
       // disk under another letter): it goes beside the archive now.
       MoveReport(in, v, v.cArchiveFile.substr(0, v.cArchiveFile.size() - 4) + ".html",
