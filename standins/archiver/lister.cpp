@@ -49,7 +49,7 @@ int ListBare(const ListRequest& request, const StandinControls& controls, HANDLE
     switch (reader.Next(&file)) {
       case ArchiveReader::Status::kFile: {
         std::wstring name = ToWide(file.name, CP_UTF8);
-        if (!controls.skip.empty() && ContainsNoCase(name, controls.skip)) break;
+        if (!controls.skip.empty() && PathContainsNoCase(name, controls.skip)) break;
         for (wchar_t& c : name)
           if (c == L'/') c = L'\\';
         lines.Line(FromWide(name, kConsole852));

@@ -55,7 +55,7 @@ bool Packer::SameFileAsArchive(const BY_HANDLE_FILE_INFORMATION& info) const {
 }
 
 bool Packer::AddPath(const std::wstring& listed) {
-  if (!controls_.skip.empty() && ContainsNoCase(listed, controls_.skip)) return true;
+  if (!controls_.skip.empty() && PathContainsNoCase(listed, controls_.skip)) return true;
   std::wstring full = FullPath(listed);
   std::wstring name = full.empty() ? std::wstring() : StoredName(full, request_.pathMode);
   if (name.empty()) {

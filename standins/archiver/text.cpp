@@ -38,6 +38,16 @@ bool ContainsNoCase(std::wstring_view text, std::wstring_view part) {
   return Upper(text).find(Upper(part)) != std::wstring::npos;
 }
 
+bool PathContainsNoCase(std::wstring_view path, std::wstring_view part) {
+  auto backslashed = [](std::wstring_view text) {
+    std::wstring s(text);
+    for (wchar_t& c : s)
+      if (c == L'/') c = L'\\';
+    return s;
+  };
+  return ContainsNoCase(backslashed(path), backslashed(part));
+}
+
 std::wstring SystemMessage(DWORD error) {
   wchar_t* buf = nullptr;
   DWORD n = FormatMessageW(

@@ -17,6 +17,8 @@ std::string FromWide(std::wstring_view text, unsigned codePage);
 
 // Case-insensitive containment by the system's Unicode case rules (Croatian letters too).
 bool ContainsNoCase(std::wstring_view text, std::wstring_view part);
+// The same for paths: `/` and `\` stand for each other on both sides.
+bool PathContainsNoCase(std::wstring_view path, std::wstring_view part);
 
 // The system's text for an error code, without the trailing line end.
 std::wstring SystemMessage(DWORD error);

@@ -145,6 +145,8 @@ TEST(Winrar, ExitCodesLogAndWhatIsPacked) {
        0xFFFFFFFF, all, nullptr},
       {"skip control, any case", "[winrar]\r\nskip=ČAŠA\r\n", all, "", "bck.rar", false, 0,
        {"a.txt", "empty.txt"}, nullptr},
+      {"skip control with a folder, either slash", "[winrar]\r\nskip=data/čaša\r\n", all, "", "bck.rar", false, 0,
+       {"a.txt", "empty.txt"}, nullptr},
       {"wrong control line", "[winrar]\r\nexit=soon\r\n", {"a.txt"}, "", "bck.rar", false, 0,
        {"a.txt"}, "exit needs a whole number"},
   };
@@ -302,6 +304,11 @@ TEST(Rar, ErrorsAndControls) {
       {"header damaged", "", corrupt, 3, {}},
       {"cut by the packer's control", "", cutPacked, 3, {src.entry("a.txt")}},
       {"skip control", "[rar]\r\nskip=Čaša\r\n", archive, 0, {src.entry("a.txt")}},
+      // The listing prints "\" between folders, the archive stores "/": either matches.
+      {"skip control with a folder, as the listing prints it", "[rar]\r\nskip=data\\čaša\r\n", archive, 0,
+       {src.entry("a.txt")}},
+      {"skip control with a folder, as the archive stores it", "[rar]\r\nskip=data/čaša\r\n", archive, 0,
+       {src.entry("a.txt")}},
       {"exit control", "[rar]\r\nexit=3\r\n", archive, 3, {src.entry("a.txt"), src.entry("čaša žđ.txt")}},
       {"the other section does nothing", "[winrar]\r\nexit=3\r\nskip=a\r\n", archive, 0,
        {src.entry("a.txt"), src.entry("čaša žđ.txt")}},
