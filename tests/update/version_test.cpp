@@ -57,7 +57,8 @@ TEST(UpdateBatch, WorksOnTheProgramFolderByQuotedPaths) {
       "goto kraj",
       ":radi",
       "echo Radim ...",
-      " del \"D:\\Program Files\\KDX Backup\\backup.old\" >>nul",
+      " if not exist \"D:\\Program Files\\KDX Backup\\backup.old\\*\" del /f /q \"D:\\Program Files\\KDX "
+      "Backup\\backup.old\" <nul 2>nul",
       " rename \"D:\\Program Files\\KDX Backup\\backup.exe\" backup.old >>nul",
       " rename \"D:\\Program Files\\KDX Backup\\backup.new\" backup.exe >>nul",
       ":kraj",
