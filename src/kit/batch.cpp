@@ -73,6 +73,10 @@ std::string BatchUnsafeChar(std::string_view text) {
   return {};
 }
 
+std::string QuietDelete(const std::string& name) {
+  return "if not exist \"" + name + "\\*\" del /f /q \"" + name + "\" <nul 2>nul";
+}
+
 std::string ConsoleMessage(std::string_view text) {
   // The Croatian letters of Windows-1250 and their plain letters.
   static const std::string_view kMarked = "\xE8\xE6\x9E\x9A\xF0\xC8\xC6\x8E\x8A\xD0";

@@ -42,6 +42,13 @@ std::string BatchUnsafeChar(std::string_view text);
 // it), any other such character a "?".
 std::string ConsoleMessage(std::string_view text);
 
+// A batch line that deletes the file `name` (a path or a name in the batch's folder, no
+// quotes) and can never wait for a key nor empty a folder: del asks nothing with /q, /f
+// takes a read-only file too, input comes from NUL and errors go nowhere; with a folder at
+// the name ("NAME\*" exists for a folder only, even an empty one) del would empty it, so the
+// line leaves it as it is.
+std::string QuietDelete(const std::string& name);
+
 // Writes the lines, each ending in CR LF, then one 0x1A byte, replacing the file. False
 // when a line cannot be converted or the file cannot be written.
 bool WriteBatch(const std::string& path, const std::vector<std::string>& lines,

@@ -58,7 +58,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 void MakeFolderChain(const std::string& folder) {
   for (size_t i = 3; i <= folder.size(); ++i)
     if (i == folder.size() || folder[i] == '\\')
-      CreateDirectoryW(Wide(folder.substr(0, i)).c_str(), nullptr);
+      CreateDirectoryW(LongPath(folder.substr(0, i)).c_str(), nullptr);
 }
 
 void MakeParentFolders(const std::string& file) {

@@ -37,19 +37,16 @@ std::string CodeLine(const char* file) { return std::string("echo %ERRORLEVEL% %
 // The end marker, with the token: a marker left by another run does not end this one's wait.
 std::string EndLine(const char* file) { return std::string("echo Kraj %BCK_RUN% >>") + file; }
 
-// No line of a batch may wait for a key: del asks nothing with /q (the run makes sure no
-// folder lies where a work file goes, since /q would empty it), /f takes a read-only file
-// too, and every command reads its input from NUL.
-std::string QuietDelete(const char* file) { return std::string("del /f /q ") + file + " <nul 2>nul"; }
-
 }  // namespace
 
 std::string PackingBatch(bool withPassword) {
   std::string b;
   auto line = [&](const std::string& text) { b += text + kEol; };
   Prologue(b);
-  for (const char* f : {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo", "outcode.ooo"})
-    line(QuietDelete(f));
+  // No line may wait for a key: every delete is quiet (kit::QuietDelete) and every command
+  // reads its input from NUL.
+  for (const WorkFile& f : kWorkFiles)
+    if (f.packingDeletes) line(kit::QuietDelete(f.name));
   line("cls");
   line("echo Backup podataka ...");
   line(std::string("\"%BCK_RAR%\\winrar.exe\" a ") + (withPassword ? "\"-p%BCK_PW%\" " : "") +
@@ -71,8 +68,8 @@ std::string PackingBatch(bool withPassword) {
 std::string ListingBatch() {
   std::string b;
   Prologue(b);
-  b += " " + QuietDelete("outlist.ooo") + kEol;
-  b += " " + QuietDelete("listcode.ooo") + kEol;
+  for (const WorkFile& f : kWorkFiles)
+    if (f.listingDeletes) b += " " + kit::QuietDelete(f.name) + kEol;
   b += std::string(" cls") + kEol;
   b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" <nul >>outlist.ooo") + kEol;
   b += CodeLine("listcode.ooo") + kEol;

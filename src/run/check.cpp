@@ -154,7 +154,11 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
   const std::string outlist = in.programFolder + "\\outlist.ooo";
   data::Listing listing;
   long long length = 0, cutLines = 0;
-  data::ListingRead read = data::ReadListing(outlist, listing, length, cutLines);
+  // Only a listing this run's lister wrote speaks for the archive: with no listing job the
+  // file is what an earlier night left (another program may hold it so that it cannot be
+  // removed), and the listing is empty.
+  data::ListingRead read =
+      v.listStarted ? data::ReadListing(outlist, listing, length, cutLines) : data::ListingRead::Read;
   if (read == data::ListingRead::Missing) {
     data::DetailLog(in, v, "Datoteka " + outlist + " ne postoji");
     reporting::MSGT(5, "Datoteka " + outlist + " NE postoji");

@@ -86,8 +86,8 @@ void EndMessages(const RunInputs& in, const RunValues& v) {
   if (in.settings.Gasenje == "N") {
     if (v.result == 1) {
       data::DetailLog(in, v, "Backup je ispravan");
-      for (const char* f : {"winrar.end", "rar.end", "listfile.ooo", "outerr.ooo", "outlist.ooo"})
-        settings::BRISIFILE(in.programFolder + "\\" + f);
+      for (const WorkFile& f : kWorkFiles)
+        if (f.goneAfterGood) settings::BRISIFILE(in.programFolder + "\\" + f.name);
       TimedBox(10, std::string("Backup je ispravno završen.\r\n\r\n") + kCloses, "OK", "INFO");
     } else if (v.result == 3) {
       // The archive went into the fallback folder: the box says where, or why it did not.

@@ -81,8 +81,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::string ProcessCommandLine(unsigned long id) {
-  kit::Process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+std::string ProcessCommandLine(const ProcessEntry& entry) {
+  kit::Process process = OpenSameProcess(entry.id, entry.created, PROCESS_QUERY_INFORMATION | PROCESS_VM_READ);
   if (!process) return {};
   std::wstring line;
   if (!CommandLineByQuery(process.get(), line) && !CommandLineFromBlock(process.get(), line)) return {};
@@ -128,9 +128,9 @@ std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder, cons
     const std::string path = NormalisedProcessPath(e.path);
     const size_t slash = path.rfind('\\');
     if (e.id == 0 || path.substr(slash == std::string::npos ? 0 : slash + 1) != "CMD.EXE") continue;
-    const std::string line = ProcessCommandLine(e.id);
+    const std::string line = ProcessCommandLine(e);
     for (const std::string& batch : batches)
-      if (RunsBatch(line, batch)) found.push_back({e.id, e.path, batch});
+      if (RunsBatch(line, batch)) found.push_back({e.id, e.path, batch, e.created});
   }
   return found;
 }

@@ -113,15 +113,23 @@ std::string RunToken() {
   return buf;
 }
 
-// Removes a work file a job writes before that job starts. One that stays (held open by
-// another program, read-only) would speak for the job or keep its end from being seen: it
-// is a cause, and false.
-bool ClearWorkFile(const RunInputs& in, RunValues& v, const std::string& name) {
-  const std::string path = in.programFolder + "\\" + name;
-  if (settings::BRISIFILE(path)) return true;
-  Cause(in, v, "Radna datoteka " + path + " se ne može obrisati (greška " + std::to_string(GetLastError()) +
-                   "). Podaci nisu pakirani.");
-  return false;
+// Removes a work file a job writes before the jobs start. One that stays (held open by
+// another program, read-only) would speak for the job (an earlier night's listing read as
+// tonight's) or keep its end from being seen: it is a cause, and false. A file the job
+// writes empty is written so once it is gone.
+bool ClearWorkFile(const RunInputs& in, RunValues& v, const WorkFile& file) {
+  const std::string path = in.programFolder + "\\" + file.name;
+  const bool was = data::FileExists(path);
+  if (!settings::BRISIFILE(path)) {
+    Cause(in, v, "Radna datoteka " + path + " se ne može obrisati (greška " + std::to_string(GetLastError()) +
+                     "). Podaci nisu pakirani.");
+    return false;
+  }
+  if (file.writtenEmpty)
+    WriteWhole(path, "");
+  else if (was)
+    data::DetailLog(in, v, "Datoteka " + path + " obrisana.");
+  return true;
 }
 
 // Both batches written, or the cause why not (then nothing may be packed).
@@ -192,8 +200,8 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
     return "Arhiva " + Shown(v.cArchiveFile) + " se ne može predati arhiveru (putanja je preduga).";
   // A folder (or any other entry) where a work file goes: the batch's delete would act on
   // what it holds.
-  for (const char* f : kWorkFiles) {
-    const std::string path = in.programFolder + "\\" + f;
+  for (const WorkFile& f : kWorkFiles) {
+    const std::string path = in.programFolder + "\\" + f.name;
     const DWORD attributes = GetFileAttributesW(data::WidePath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return "Na mjestu radne datoteke " + path + " je direktorij.";
@@ -204,23 +212,18 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
   const std::string& P = in.programFolder;
   LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
-  for (const char* f : {"outerr.ooo", "outlog.ooo", "outlist.ooo"}) WriteWhole(P + "\\" + f, "");
+  // The refusal first: it tells a folder at a work file's name, which no delete may touch.
   if (std::string refusal = v.packBlocked ? "" : PackingRefusal(in, v); !refusal.empty()) {
     Cause(in, v, refusal + " Podaci nisu pakirani.");
     v.packBlocked = true;
   }
-  // A code file or marker left by an earlier run must not speak for this one: each is
-  // removed (the token tells one rewritten since apart), and while one stays no job starts,
-  // so nothing can wait for an end that cannot be seen.
+  // Nothing an earlier night left may speak for this one: every work file a job writes is
+  // removed (the token tells a code file or marker rewritten since apart), and while one
+  // stays no job starts. Each that stays is named.
   bool cleared = true;
   if (!v.packBlocked) {
-    for (const char* f : {"outcode.ooo", "listcode.ooo", "winrar.end", "rar.end"}) {
-      const bool was = data::FileExists(P + "\\" + f);
-      if (!ClearWorkFile(in, v, f))
-        cleared = false;
-      else if (was)
-        data::DetailLog(in, v, "Datoteka " + P + "\\" + f + " obrisana.");
-    }
+    for (const WorkFile& f : kWorkFiles)
+      if (f.writer != WrittenBy::Scan && !ClearWorkFile(in, v, f)) cleared = false;
   }
 
   const std::string rarPath = RarFolder(in);

@@ -36,7 +36,22 @@ struct FreeLibraryHandle {
   void operator()(HMODULE h) const { FreeLibrary(h); }
 };
 
+// When the process of `process` started (0 when it cannot be read).
+unsigned long long CreationTime(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 }  // namespace
+
+kit::Process OpenSameProcess(unsigned long id, unsigned long long created, unsigned long access) {
+  // The handle keeps the process's id from going to another one while it is held, so what
+  // it is checked for is what it acts on.
+  kit::Process process(OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  if (!process || created == 0 || CreationTime(process.get()) != created) return kit::Process();
+  return process;
+}
 
 std::vector<ProcessEntry> GETPROCESSESNT() {
   kit::Owned<HMODULE, FreeLibraryHandle> psapi(LoadLibraryW(L"PSAPI.DLL"));
@@ -72,7 +87,7 @@ std::vector<ProcessEntry> GETPROCESSESNT() {
       continue;
     wchar_t name[MAX_PATH] = {};
     DWORD n = moduleName(process.get(), modules[0], name, MAX_PATH);
-    list.push_back({id, kit::Narrow(std::wstring(name, n))});
+    list.push_back({id, kit::Narrow(std::wstring(name, n)), CreationTime(process.get())});
   }
   return list;
 }
@@ -137,13 +152,22 @@ void KILLPROCESS(unsigned long id) {
 }
 
 void KillArchiver(const std::string& programFolder, const std::string& name) {
-  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name, GETPROCESSESNT())) KILLPROCESS(e.id);
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name, GETPROCESSESNT())) {
+    // Ended only while its id still names the archiver that was listed.
+    kit::Process process = OpenSameProcess(e.id, e.created, PROCESS_TERMINATE);
+    if (!process) {
+      ErrorBox("Invalid Process Id!");
+      continue;
+    }
+    TerminateProcess(process.get(), 0xFFFFFFFF);
+  }
 }
 
 std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder) {
   const std::vector<ProcessEntry> list = GETPROCESSESNT();
   std::vector<LeftoverJob> jobs = LeftoverConsoles(programFolder, list);
-  for (const ProcessEntry& e : ArchiverProcesses(programFolder, "", list)) jobs.push_back({e.id, e.path, ""});
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, "", list))
+    jobs.push_back({e.id, e.path, "", e.created});
   return jobs;
 }
 
@@ -158,7 +182,8 @@ bool EndLeftover(const std::string& programFolder, const std::vector<LeftoverJob
   for (const LeftoverJob& job : jobs) {
     // Quietly: one that has ended meanwhile, or that this user may not end, is listed again
     // by the caller, whose limit then says it.
-    kit::Process process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, job.id));
+    // By the process it was identified as: the id of one that ended since may name another.
+    kit::Process process = OpenSameProcess(job.id, job.created, PROCESS_TERMINATE | SYNCHRONIZE);
     if (!process || !TerminateProcess(process.get(), 0xFFFFFFFF)) continue;
     auto ended = [&] { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; };
     const int64_t left = std::max<int64_t>(0, limitMs - (kit::ElapsedMs() - start));

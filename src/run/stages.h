@@ -90,7 +90,13 @@ void ReleaseWin2();
 struct ProcessEntry {
   unsigned long id = 0;
   std::string path;
+  // When it started, read through the handle the path was read through: an id is given to
+  // a new process once its process has ended, the pair names one process.
+  unsigned long long created = 0;
 };
+// The process `id` opened with `access`, only while it is still the one that started at
+// `created` (none when it has ended, or the id now names another one).
+kit::Process OpenSameProcess(unsigned long id, unsigned long long created, unsigned long access);
 std::vector<ProcessEntry> GETPROCESSESNT();
 // True when winrar.exe or rar.exe of the program folder runs.
 bool IMALIRAR(const std::string& programFolder);
@@ -106,6 +112,7 @@ struct LeftoverJob {
   unsigned long id = 0;
   std::string path;   // the program, as the process list names it
   std::string batch;  // the batch a console runs; "" for an archiver
+  unsigned long long created = 0;  // as ProcessEntry: it is ended only while it is the same
 };
 // The consoles first: an archiver ended before its console would let the batch run on.
 std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder);
@@ -116,8 +123,9 @@ std::string Named(const LeftoverJob& job);
 // Ends each and waits for its end up to `limitMs` of elapsed time; each one that ended gets
 // a line in backup.log of the program folder. False on a quit request.
 bool EndLeftover(const std::string& programFolder, const std::vector<LeftoverJob>& jobs, int64_t limitMs);
-// The command line of a running process ("" when it cannot be read).
-std::string ProcessCommandLine(unsigned long id);
+// The command line of a running process ("" when it cannot be read, or the entry's id now
+// names another process).
+std::string ProcessCommandLine(const ProcessEntry& process);
 // True when `commandLine` is a command interpreter's (/c or /k) that runs `batch`, the whole
 // path compared with case ignored: another name or another folder's batch is not it.
 bool RunsBatch(const std::string& commandLine, const std::string& batch);
@@ -143,9 +151,32 @@ std::string PathProblem(const std::string& path);
 // their %NAME%, and the longest line cmd takes.
 size_t LongestBatchLine(bool withPassword, const std::vector<kit::BatchVariable>& values);
 inline constexpr size_t kBatchLineLimit = 8191;
-// The program folder's work files that the batches delete.
-inline constexpr const char* kWorkFiles[] = {"outcode.ooo", "listcode.ooo", "outlist.ooo", "outlog.ooo",
-                                             "outerr.ooo",  "winrar.end",   "rar.end"};
+// The program folder's work files of an archive-mode run, each once; the batches' deletes,
+// the archiver job's clearing and the completion's deletes are read from here.
+enum class WrittenBy { Scan, Packing, Listing };
+struct WorkFile {
+  const char* name;
+  WrittenBy writer;
+  // The run reads it after the jobs (listing, error text, codes, end markers): a copy of an
+  // earlier night would speak for this one. Every file a job writes (the archiver's log
+  // too, which nothing reads) is removed before the jobs start, and while one stays no job
+  // runs.
+  bool readBack;
+  bool packingDeletes, listingDeletes;  // the batch deletes it at its start
+  bool writtenEmpty;                    // the archiver job writes it empty once removed
+  bool goneAfterGood;                   // deleted after a good Start-button run
+};
+inline constexpr WorkFile kWorkFiles[] = {
+    //                                    read   packing listing empty  good
+    {"winrar.end", WrittenBy::Packing, true, true, false, false, true},
+    {"rar.end", WrittenBy::Listing, true, true, false, false, true},
+    {"outerr.ooo", WrittenBy::Packing, true, true, false, true, true},
+    {"outlog.ooo", WrittenBy::Packing, false, true, false, true, false},
+    {"outlist.ooo", WrittenBy::Listing, true, true, true, true, true},
+    {"outcode.ooo", WrittenBy::Packing, true, true, false, false, false},
+    {"listcode.ooo", WrittenBy::Listing, true, false, true, false, false},
+    {"listfile.ooo", WrittenBy::Scan, false, false, false, false, true},
+};
 
 // ---- power-off ----
 // True when Windows took the request (the main window is then released).

@@ -39,7 +39,9 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
       "goto kraj",
       ":radi",
       "echo Radim ...",
-      " del " + Quoted(p + "\\backup.old") + " >>nul",
+      // A folder named backup.old stays as it is (the renames then fail and the program
+      // in use starts again); no delete waits for a key.
+      " " + kit::QuietDelete(p + "\\backup.old"),
       " rename " + Quoted(p + "\\backup.exe") + " backup.old >>nul",
       " rename " + Quoted(p + "\\backup.new") + " backup.exe >>nul",
       ":kraj",

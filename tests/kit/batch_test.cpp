@@ -96,4 +96,34 @@ TEST(Batch, CmdRunsTheBatchInEveryWindow) {
   SetEnvironmentVariableW(L"BCKT_STALE", nullptr);
 }
 
+// The delete every batch uses, run by cmd: a file goes (read-only too) and a missing one
+// is no question; a folder at the name, empty or not, stays whole; nothing waits for a key.
+TEST(Batch, QuietDeleteTakesFilesAndLeavesFolders) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "file.ooo", "x");
+  testsupport::WriteFile(dir / "readonly.ooo", "x");
+  SetFileAttributesW(kit::Wide(dir / "readonly.ooo").c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(CreateDirectoryW(kit::Wide(dir / "folder.ooo").c_str(), nullptr));
+  testsupport::WriteFile(dir / "folder.ooo\\keep.txt", "kept");
+  ASSERT_TRUE(CreateDirectoryW(kit::Wide(dir / "empty.ooo").c_str(), nullptr));
+  std::vector<std::string> lines = {"@echo off"};
+  for (const char* name : {"file.ooo", "readonly.ooo", "folder.ooo", "empty.ooo", "missing.ooo"})
+    lines.push_back(kit::QuietDelete(name));
+  lines.push_back(kit::QuietDelete(dir / "by path.ooo"));
+  lines.push_back("echo done>done.txt");
+  testsupport::WriteFile(dir / "by path.ooo", "x");
+  ASSERT_TRUE(kit::WriteBatch(dir / "del.bat", lines));
+  kit::BatchStart how;
+  how.folder = dir.path();
+  how.window = kit::BatchWindow::Hidden;
+  kit::BatchProcess run = kit::StartBatch(dir / "del.bat", how);
+  ASSERT_TRUE(run.started()) << run.error();
+  EXPECT_TRUE(run.Wait(15000));
+  EXPECT_EQ(testsupport::ReadFile(dir / "done.txt"), "done\r\n");
+  for (const char* gone : {"file.ooo", "readonly.ooo", "by path.ooo"})
+    EXPECT_FALSE(testsupport::FileExists(dir / gone)) << gone;
+  EXPECT_EQ(testsupport::ReadFile(dir / "folder.ooo\\keep.txt"), "kept");
+  EXPECT_NE(GetFileAttributesW(kit::Wide(dir / "empty.ooo").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

@@ -370,7 +370,12 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // (with a file of its own) where the packing's code file goes.
   // The day's earlier archive held open by another program (it cannot be set aside).
   // Files that are not the program's one folder above the target, under the name's last part.
-  enum class Fault { None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary };
+  // An earlier night's whole listing that another program holds open, sharing reading only
+  // or nothing: read as tonight's, it would call an archive whole that is not.
+  enum class Fault {
+    None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
+    LockedListing
+  };
   struct Case {
     const char* name;
     std::string standin;
@@ -456,6 +461,16 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", kept},
        "Nemogu napraviti cStart1.bat u PROG. Podaci nisu pakirani.", Made::None, false, 'P', {},
        Fault::ListingBatchFolder},
+      {"an earlier night's listing held open, shared for reading", "[winrar]\r\nskip=Racuni.doc\r\n", {},
+       {"Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.",
+        "Arhiva nije napravljena.", "Ukupno datoteka u backupu: 0", kept},
+       "Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
+       false, 'P', {}, Fault::HeldListing},
+      {"an earlier night's listing held open, shared with nobody", "[winrar]\r\nskip=Racuni.doc\r\n", {},
+       {"Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.",
+        "Arhiva nije napravljena.", "Ukupno datoteka u backupu: 0", kept},
+       "Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
+       false, 'P', {}, Fault::LockedListing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -510,6 +525,15 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         testsupport::WriteFile(p / f, "0 \r\n");
         hold(p / f, FILE_SHARE_READ);
       }
+    }
+    if (c.fault == Fault::HeldListing || c.fault == Fault::LockedListing) {
+      // Every selected file, as the lister prints it.
+      const std::string src = p.Source();
+      std::string listing;
+      for (const char* f : {"Firma\\Promet.dbf", "Firma\\Racuni.doc"})
+        listing += src.substr(0, 1) + "_" + src.substr(2) + "\\" + f + "\r\n";
+      testsupport::WriteFile(p / "outlist.ooo", listing);
+      hold(p / "outlist.ooo", c.fault == Fault::HeldListing ? FILE_SHARE_READ : 0);
     }
     if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");

@@ -171,4 +171,35 @@ TEST(LeftoverConsole, ARunEndsItsFoldersJobConsolesAndArchiverAndNoOtherConsole)
   for (const Started* s : {&other, &elsewhere}) EXPECT_EQ(lineOf(s->id()), "") << log;
 }
 
+// A process id goes to a new process once its own has ended: a job listed earlier whose id
+// now names a process that started at another time is not ended, and gets no line.
+TEST(LeftoverConsole, AnIdThatNamesAnotherProcessNowIsNotEnded) {
+  testsupport::TempDir base;
+  const std::string P = base / "prog";
+  ASSERT_TRUE(CreateDirectoryW(kit::Wide(P).c_str(), nullptr));
+  testsupport::WriteFile(P + "\\cStart.bat", "@echo off\r\nset /p x=\r\n");
+  const std::wstring cmd = SystemCmd();
+  Started console(cmd, L"\"" + cmd + L"\" /d /v:off /c \"\"" + kit::Wide(P + "\\cStart.bat") + L"\"\"", P);
+  ASSERT_TRUE(console.ok());
+  std::vector<run::LeftoverJob> jobs;
+  for (int i = 0; i < 200; ++i) {
+    jobs = run::LeftoverJobs(P);
+    if (!jobs.empty()) break;
+    Sleep(50);
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(jobs[0].id, console.id());
+  ASSERT_NE(jobs[0].created, 0u);
+
+  testsupport::FixedClock clock({2026, 3, 4, 10, 0, 0});
+  std::vector<run::LeftoverJob> earlier = jobs;
+  earlier[0].created -= 1;  // the one listed then started at another moment
+  EXPECT_TRUE(run::EndLeftover(P, earlier, 2000));
+  EXPECT_TRUE(console.Running());
+  EXPECT_FALSE(testsupport::FileExists(P + "\\backup.log"));
+  // The one listed now is it.
+  EXPECT_TRUE(run::EndLeftover(P, jobs, 5000));
+  EXPECT_FALSE(console.Running());
+}
+
 }  // namespace

@@ -40,17 +40,28 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
   const size_t packLine = packing.find("@listfile.ooo <nul\r\n");
   EXPECT_EQ(packing.find("echo %ERRORLEVEL% %BCK_RUN% >outcode.ooo\r\nif errorlevel 255 goto er255\r\n"),
             packLine + std::string("@listfile.ooo <nul\r\n").size());
-  // No line can wait for a key: every delete is quiet and every command reads from NUL.
-  for (const std::string& batch : {packing, run::ListingBatch()}) {
+  // No line can wait for a key: every delete is quiet, leaves a folder be, and every
+  // command reads from NUL. Each batch deletes exactly the work files the list gives it.
+  const std::string batches[] = {packing, run::ListingBatch()};
+  for (int which = 0; which < 2; ++which) {
+    const std::string& batch = batches[which];
+    std::vector<std::string> deleted;
     for (size_t at = 0, end; (end = batch.find("\r\n", at)) != std::string::npos; at = end + 2) {
       const std::string line = batch.substr(at, end - at);
       if (line.find("del ") != std::string::npos || line.find(".exe\"") != std::string::npos) {
         EXPECT_NE(line.find(" <nul"), std::string::npos) << line;
       }
       if (line.find("del ") != std::string::npos) {
-        EXPECT_NE(line.find("del /f /q "), std::string::npos) << line;
+        const size_t name = line.find("del /f /q \"");
+        ASSERT_NE(name, std::string::npos) << line;
+        deleted.push_back(line.substr(name + 11, line.find('"', name + 11) - name - 11));
+        EXPECT_EQ(kit::TrimLeft(line, " "), kit::QuietDelete(deleted.back()));
       }
     }
+    std::vector<std::string> listed;
+    for (const run::WorkFile& f : run::kWorkFiles)
+      if (which == 0 ? f.packingDeletes : f.listingDeletes) listed.push_back(f.name);
+    EXPECT_EQ(deleted, listed);
   }
   EXPECT_NE(run::ListingBatch().find(
                 ">>outlist.ooo\r\necho %ERRORLEVEL% %BCK_RUN% >listcode.ooo\r\necho Kraj %BCK_RUN% >>rar.end\r\n"),

@@ -37,6 +37,7 @@ class CheckTest : public ::testing::Test {
     v.cTargetDir = "\\\\srv\\backup";  // no free-space lines
     v.cArchiveFile = root / "Backup_141224.rar";
     v.cReportFile = report.file();
+    v.listStarted = true;  // the listing is the lister's of this run
   }
   void TearDown() override { settings::State().aFileList.clear(); }
 
@@ -175,6 +176,18 @@ TEST_F(CheckTest, ListingMissingEndsTheRunEarly) {
   EXPECT_GT(reporting::HTMARCH, 0);
   EXPECT_EQ(Body().find("Ukupno datoteka"), std::string::npos);
   EXPECT_EQ(v.result, 1);
+}
+
+// A night whose listing job never ran (the packing was refused) reads no listing: what
+// the file holds is an earlier night's, and every selected file counts missing.
+TEST_F(CheckTest, NoListingJobReadsNoListing) {
+  Select({Entry("C:\\a"), Entry("C:\\b")});
+  Listing("C_\\a\r\nC_\\b\r\n");
+  v.packStarted = v.listStarted = false;
+  ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::Done);
+  EXPECT_EQ(v.missingCount, 2);
+  EXPECT_EQ(v.result, 2);
+  EXPECT_NE(Body().find("Ukupno datoteka u backupu: 0"), std::string::npos);
 }
 
 TEST_F(CheckTest, UnreadableListingCountsEveryFileMissing) {

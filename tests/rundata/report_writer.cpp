@@ -54,6 +54,7 @@ TEST(ReportWriter, RunReport) {
   in.excludedExtensions = "txt";
   run::RunValues v;
   v.nIncludedCount = 3;
+  v.listStarted = true;
   v.cTargetDir = "\\\\srv\\backup";
   v.cReportFile = out + "\\Backup_141224.html";
   reporting::HTMARCH = reporting::HTML_INI(v.cReportFile, "KDX Backup log file <br>");

@@ -57,7 +57,8 @@ TEST(UpdateBatch, WorksOnTheProgramFolderByQuotedPaths) {
       "goto kraj",
       ":radi",
       "echo Radim ...",
-      " del \"D:\\Program Files\\KDX Backup\\backup.old\" >>nul",
+      " if not exist \"D:\\Program Files\\KDX Backup\\backup.old\\*\" del /f /q \"D:\\Program Files\\KDX "
+      "Backup\\backup.old\" <nul 2>nul",
       " rename \"D:\\Program Files\\KDX Backup\\backup.exe\" backup.old >>nul",
       " rename \"D:\\Program Files\\KDX Backup\\backup.new\" backup.exe >>nul",
       ":kraj",
@@ -110,6 +111,41 @@ TEST(UpdateBatch, SwapsTheProgramInWhateverExpansionTheInterpreterStartsWith) {
     // The program the batch started has ended before its folder goes.
     EXPECT_TRUE(proctest::Within(10000, [&] { return proctest::ProcessesOf(p + "\\backup.exe").empty(); }));
   }
+}
+
+// A folder named backup.old (with a file of its own) is left whole and the batch does not
+// wait for a key: the swap fails, the program in use stays and starts again.
+TEST(UpdateBatch, AFolderNamedBackupOldStaysAndTheBatchEnds) {
+  wchar_t system[MAX_PATH];
+  const std::string dir = kit::Narrow(std::wstring(system, GetSystemDirectoryW(system, MAX_PATH)));
+  const std::string program = testsupport::ReadFile(dir + "\\hostname.exe");
+  ASSERT_FALSE(program.empty());
+  testsupport::TempDir base;
+  const std::string p = base / "prog";
+  ASSERT_TRUE(CreateDirectoryW(kit::Wide(p).c_str(), nullptr));
+  testsupport::WriteFile(p + "\\backup.exe", program);
+  testsupport::WriteFile(p + "\\backup.new", "new");
+  ASSERT_TRUE(CreateDirectoryW(kit::Wide(p + "\\backup.old").c_str(), nullptr));
+  testsupport::WriteFile(p + "\\backup.old\\keep.txt", "kept");
+  ASSERT_TRUE(kit::WriteBatch(p + "\\updbck.bat", update::BatchLines(p, 1)));
+
+  const std::wstring cmd = kit::Wide(dir + "\\cmd.exe");
+  std::wstring line = L"\"" + cmd + L"\" /d /c \"\"" + kit::Wide(p + "\\updbck.bat") + L"\"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             kit::Wide(base.path()).c_str(), &si, &pi));
+  const DWORD waited = WaitForSingleObject(pi.hProcess, 30000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(waited, WAIT_OBJECT_0) << "the batch waited";
+
+  EXPECT_EQ(testsupport::ReadFile(p + "\\backup.old\\keep.txt"), "kept");
+  EXPECT_TRUE(testsupport::ReadFile(p + "\\backup.exe") == program) << "the program in use stays";
+  EXPECT_EQ(testsupport::ReadFile(p + "\\backup.new"), "new");
+  EXPECT_TRUE(proctest::Within(10000, [&] { return proctest::ProcessesOf(p + "\\backup.exe").empty(); }));
 }
 
 }  // namespace
