@@ -541,8 +541,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       std::vector<std::string> names;
       WIN32_FIND_DATAW fd;
       HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
-      for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd))
-        if (std::wstring(fd.cFileName) != L"." && std::wstring(fd.cFileName) != L"..") names.push_back(kit::Narrow(fd.cFileName));
+      for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
+        const std::string name = kit::Narrow(fd.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+      }
       if (h != INVALID_HANDLE_VALUE) FindClose(h);
       return Sorted(names);
     };
