@@ -54,8 +54,9 @@ struct DayReport {
   std::string name;
   std::string file;  // the report itself, when a run knows where it keeps it
 };
-// The day's report file: `file` when set, else trimmed target + "\" + trimmed name +
-// ".html", date patterns expanded; "" when no target is set.
+// The day's report file: `file` when set, else the run's report of the target and name
+// (settings::BackupNamesOf, the short name when the name is refused) + ".html"; "" when no
+// target is set.
 std::string DayReportPath(const DayReport& report);
 
 // The Mail page's boxes, as typed.

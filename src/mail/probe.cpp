@@ -34,7 +34,8 @@ bool Exists(const std::string& path) {
 std::string DayReportPath(const DayReport& report) {
   if (!report.file.empty()) return report.file;
   if (kit::Trim(report.target).empty()) return {};
-  return settings::DDMMGG(kit::Trim(report.target) + "\\" + kit::Trim(report.name) + ".html");
+  // The run's own rule: a name it refuses has its report under the short name, in the target.
+  return settings::BackupNamesOf(report.target, report.name).base + ".html";
 }
 
 bool ISINTERNET(const DayReport& report) {

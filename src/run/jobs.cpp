@@ -184,7 +184,7 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
   const bool withPassword = in.settings.PakirajSifra == "D";
   if (!v.nameProblem.empty()) return v.nameProblem;
   if (std::string p = PathProblem(v.cArchiveFile); !p.empty())
-    return "Arhiva " + Shown(v.cArchiveFile) + " se ne može predati arhiveru (" + p + ").";
+    return ArchiveNotHandedOver(v.cArchiveFile, p);
   if (std::string p = PathProblem(rarPath); !p.empty())
     return "Direktorij arhivera " + Shown(rarPath) + " se ne može predati arhiveru (" + p + ").";
   if (withPassword) {
@@ -197,7 +197,7 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
                                                   {"BCK_PW", withPassword ? in.settings.SifraArhive : ""},
                                                   {"BCK_RUN", std::string(48, '0')}};
   if (LongestBatchLine(withPassword, values) > kBatchLineLimit)
-    return "Arhiva " + Shown(v.cArchiveFile) + " se ne može predati arhiveru (putanja je preduga).";
+    return ArchiveNotHandedOver(v.cArchiveFile, kPathTooLong);
   // A folder (or any other entry) where a work file goes: the batch's delete would act on
   // what it holds.
   for (const WorkFile& f : kWorkFiles) {

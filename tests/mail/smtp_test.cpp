@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <set>
+
 #include "kit/kit.h"
 #include "mail/mail.h"
 #include "peer.h"
@@ -371,6 +373,47 @@ TEST_F(Mail, TestMailWithoutAConnectionSaysSoAndNamesTheHost) {
   EXPECT_NE(boxes.boxes()[0].text.find("Nema internet veze"), std::string::npos);
   EXPECT_NE(boxes.boxes()[0].text.find("127.0.0.1:" + std::to_string(closed)), std::string::npos)
       << boxes.boxes()[0].text;
+  EXPECT_FALSE(Events().Has("ehlo"));
+}
+
+// The names in a folder.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
+  for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
+    const std::string name = kit::Narrow(fd.cFileName);
+    if (name != "." && name != "..") names.insert(name);
+  }
+  if (h != INVALID_HANDLE_VALUE) FindClose(h);
+  return names;
+}
+
+// Without a connection the test mail notes it in the day's report the run would write: a
+// name the run refuses puts it under the run's short name in the target, never beside it.
+TEST_F(Mail, TestMailWithoutAConnectionWritesOnlyInsideTheTarget) {
+  mail::SetProbeHost({"127.0.0.1", peers::ClosedPort()});
+  struct Case {
+    const char* name;
+    const char* report;  // in the target
+  };
+  for (const Case& c : {Case{"..\\canary", "canary.html"}, Case{"x\" & rem \"", "Backup.html"},
+                        Case{"Backup_DDMMGG\\", "Backup.html"}, Case{"..\\..\\NUL", "Backup.html"}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string target = dir / "target";
+    ASSERT_TRUE(CreateDirectoryW(kit::Wide(target).c_str(), nullptr));
+    testsupport::WriteFile(dir / "canary.html", "not ours");
+    testsupport::BoxRecorder boxes;
+    mail::TESTMAIL(Page(peer_->Port("smtp")), {target, c.name});
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("Nema internet veze"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(dir / "canary.html"), "not ours");
+    EXPECT_NE(testsupport::ReadFile(target + "\\" + c.report).find("nema internet veze"), std::string::npos);
+    // The target and the file that was there; nothing else beside it, nothing else in it.
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"canary.html", "target"}));
+    EXPECT_EQ(Entries(target), std::set<std::string>{c.report});
+  }
   EXPECT_FALSE(Events().Has("ehlo"));
 }
 

@@ -372,9 +372,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // Files that are not the program's one folder above the target, under the name's last part.
   // An earlier night's whole listing that another program holds open, sharing reading only
   // or nothing: read as tonight's, it would call an archive whole that is not.
+  // OnlyTheReport: nothing of the run in the target but its report and zip, the older
+  // backups as they were, and nothing new beside the target.
   enum class Fault {
     None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
-    LockedListing
+    LockedListing, OnlyTheReport
   };
   struct Case {
     const char* name;
@@ -471,6 +473,18 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         "Arhiva nije napravljena.", "Ukupno datoteka u backupu: 0", kept},
        "Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::LockedListing},
+      {"a name with no room for its kept names", "", {{"Nazivbck", std::string(240, 'k')}},
+       {"kkk.rar se ne može predati arhiveru (putanja je preduga). Podaci nisu pakirani.", kept}, "", Made::None,
+       false, 'P', {}, Fault::OnlyTheReport, "putanja je preduga", "Backup"},
+      {"a name with a character no file name holds", "", {{"Nazivbck", "x\" & rem \""}},
+       {"Naziv backupa x\" & rem \" nije ispravan naziv datoteke. Podaci nisu pakirani.", kept},
+       "Naziv backupa x\" & rem \" nije ispravan naziv datoteke. Podaci nisu pakirani.", Made::None, false, 'P',
+       {}, Fault::OnlyTheReport, "nije ispravan naziv datoteke", "Backup"},
+      {"a name with an empty last part", "", {{"Nazivbck", "Backup_DDMMGG\\"}},
+       {"Naziv backupa Backup_" + std::string(e2e::kDate) + "\\ nije ispravan naziv datoteke. Podaci nisu pakirani.",
+        kept},
+       "Naziv backupa Backup_" + std::string(e2e::kDate) + "\\ nije ispravan naziv datoteke. Podaci nisu pakirani.",
+       Made::None, false, 'P', {}, Fault::OnlyTheReport, "nije ispravan naziv datoteke", "Backup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -547,6 +561,18 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       testsupport::WriteFile(above + ".rar", "not ours");
       testsupport::WriteFile(above + ".html", "not ours either");
     }
+    auto entries = [](const std::string& folder) {
+      std::vector<std::string> names;
+      WIN32_FIND_DATAW fd;
+      HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
+      for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
+        const std::string name = kit::Narrow(fd.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      if (h != INVALID_HANDLE_VALUE) FindClose(h);
+      return Sorted(names);
+    };
+    const std::vector<std::string> besideTarget = entries(p.base().path());
     std::map<std::string, std::string> env = peers.Hosts();
     env.insert(c.env.begin(), c.env.end());
     e2e::Outcome out = p.Run("START", env);
@@ -562,6 +588,13 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       EXPECT_EQ(testsupport::ReadFile(above + ".html"), "not ours either");
       // Nothing else of the run beside the target: the program folder, the tree, the target.
       EXPECT_EQ(e2e::Unix("ls " + e2e::UnixPath(p.base().path()) + " | grep -c canary"), "2\n");
+    }
+    if (c.fault == Fault::OnlyTheReport) {
+      EXPECT_EQ(testsupport::ReadFile(older[0]), "old");
+      EXPECT_EQ(testsupport::ReadFile(older[1]), "recent");
+      EXPECT_EQ(entries(p.Target()), Sorted({"Backup.html", "Backup_020326.rar", "Backup_230126.rar",
+                                             "Log_" + std::string(e2e::kDate) + ".zip"}));
+      EXPECT_EQ(entries(p.base().path()), besideTarget);
     }
     std::string report = e2e::Text(dayReport);
     for (const std::string& line : c.says) EXPECT_TRUE(Has(report, fill(line))) << fill(line) << "\n" << report;

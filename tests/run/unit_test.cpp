@@ -7,6 +7,7 @@
 #include "kit/text.h"
 #include "run/names.h"
 #include "run/stages.h"
+#include "settings/helpers.h"
 #include "programdir.h"
 #include "testsupport.h"
 
@@ -134,8 +135,12 @@ TEST(Names, ANameThatLeavesTheTargetOrCannotBeAFileNameIsRefused) {
     std::string name;
     std::string base;  // below C:\\T
     bool refused;
+    std::string says = "";  // the cause after "Naziv backupa NAME", when refused so
   };
   const std::string longPart(300, 'x');
+  // The longest last part that leaves room for ".ranije-DDMMGG-hhmmss-9999.html".
+  const std::string longest(224, 'k');
+  const std::string invalid = " nije ispravan naziv datoteke.";
   const std::vector<Case> cases = {
       {"Backup", "Backup", false},
       {"GGGG\\dnevni\\Backup", "GGGG\\dnevni\\Backup", false},
@@ -148,18 +153,74 @@ TEST(Names, ANameThatLeavesTheTargetOrCannotBeAFileNameIsRefused) {
       {"a\\. .\\escape", "escape", true},
       {"\\root", "root", true},
       {"C:escape", "Backup", true},
-      {"x\\..", "Backup", true},
+      {"x\\..", "Backup", true, " izlazi iz odredišta."},
       {longPart, "Backup", true},
       {longPart + "\\short", "short", true},
+      // Room for every name made from it: the kept report with its number, in a folder too.
+      {longest, longest, false},
+      {longest + "k", "Backup", true},
+      {"GGGG\\" + longest, "GGGG\\" + longest, false},
+      {"GGGG\\" + longest + "k", "Backup", true},
+      {std::string(255, 'd') + "\\Backup", "", false},
+      {std::string(256, 'd') + "\\Backup", "Backup", true},
+      // A character no file name holds; the short name never keeps one.
+      {"x\" & rem \"", "Backup", true, invalid},
+      {"a<b", "Backup", true, invalid},
+      {"a>b", "Backup", true, invalid},
+      {"a|b", "Backup", true, invalid},
+      {"Backup*", "Backup", true, invalid},
+      {"Backup?", "Backup", true, invalid},
+      {"a\tb", "Backup", true, invalid},
+      {"a\x01" "b", "Backup", true, invalid},
+      {"x|y\\Backup", "Backup", true, invalid},
+      {"x\\y|z", "Backup", true, invalid},
+      // A device name, whatever its case, extension, trailing dots and blanks, in any part.
+      {"CON", "Backup", true, invalid},
+      {"nul.txt", "Backup", true, invalid},
+      {"Aux .rar", "Backup", true, invalid},
+      {"prn. .", "Backup", true, invalid},
+      {"COM1", "Backup", true, invalid},
+      {"lpt9.x.y", "Backup", true, invalid},
+      {"LPT1\\Backup", "Backup", true, invalid},
+      {"GGGG\\com7", "Backup", true, invalid},
+      {"COM0", "", false},
+      {"LPT10", "", false},
+      {"CONSOLE", "", false},
+      {"NULA.txt", "", false},
+      {"con_DDMMGG", "", false},
+      // An empty part, or one of blanks only: the last one above all.
+      {"Backup_DDMMGG\\", "Backup", true, invalid},
+      {"GGGG\\   ", "Backup", true, invalid},
+      {"a\\\\b", "b", true, invalid},
+      {"", "Backup", true, invalid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 40));
     const run::RunNames n = run::NamesOf(" C:\\T ", c.name);
     EXPECT_EQ(!n.problem.empty(), c.refused) << n.problem;
-    if (!c.refused) continue;
+    if (!c.refused) {
+      EXPECT_EQ(n.base, "C:\\T\\" + settings::DDMMGG(c.name));
+      continue;
+    }
     std::string base = "C:\\T\\" + c.base;
     EXPECT_EQ(n.base, base);
+    EXPECT_EQ(n.shortBase, base);
+    if (!c.says.empty()) {
+      EXPECT_EQ(n.problem, "Naziv backupa " + run::Shown(settings::DDMMGG(kit::Trim(c.name))) + c.says);
+    } else if (c.name.find_first_of("\\/:") == std::string::npos) {
+      // Too long: the cause the other too long names get.
+      EXPECT_EQ(n.problem, "Arhiva " + run::Shown("C:\\T\\" + c.name + ".rar") +
+                               " se ne može predati arhiveru (putanja je preduga).");
+    }
   }
+  // Too long as a whole: target, name and the longest ending within the long form's limit.
+  const size_t room = 32000 - std::string("C:\\T\\").size() - std::string(".ranije-DDMMGG-hhmmss-9999.html").size();
+  std::string deep;
+  while (room - deep.size() > 201) deep += std::string(200, 'd') + "\\";
+  deep += std::string(room - deep.size(), 'e');
+  EXPECT_EQ(run::NamesOf("C:\\T", deep).problem, "");
+  EXPECT_EQ(run::NamesOf("C:\\T", deep + "e").problem,
+            "Arhiva " + run::Shown("C:\\T\\" + deep + "e.rar") + " se ne može predati arhiveru (putanja je preduga).");
   // A message names a long path by its beginning and end.
   const std::string shown = run::Shown("C:\\" + longPart + ".rar");
   EXPECT_LT(shown.size(), 200u);
