@@ -19,7 +19,13 @@ namespace run {
 
 namespace {
 
+// A file moved; never over a folder, which is not the run's to replace.
 bool Move(const std::string& from, const std::string& to, DWORD flags = 0) {
+  const DWORD at = GetFileAttributesW(data::WidePath(to).c_str());
+  if (at != INVALID_FILE_ATTRIBUTES && (at & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
   return MoveFileExW(data::WidePath(from).c_str(), data::WidePath(to).c_str(), flags) != 0;
 }
 
