@@ -39,6 +39,9 @@ struct RunInputs {
   // Set by the launcher: where it opened the day's report, and where it set the day's
   // earlier report aside ("" when it did not; earlier.h).
   std::string reportFile, reportAside;
+  // Why the day's report is not under its own name (a folder there, a file that cannot be
+  // written), said in red by the run; "" when it is.
+  std::string reportProblem;
 };
 
 // The values the stages of one run set and read.
@@ -77,6 +80,8 @@ struct RunValues {
   enum class Earlier { None, Aside, AtName };
   Earlier earlier = Earlier::None;
   std::string earlierArchive, earlierReport;
+  // The copy runs' lines of an earlier report this run deleted, for the day's report.
+  std::string carriedLines;
   // The verdict found the new archive whole.
   bool archiveWhole = false;
   // The target step found the packing impossible (its cause is said): nothing is packed.

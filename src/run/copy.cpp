@@ -74,11 +74,17 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   const std::string stamp = kit::Stamp();
   ReportLine("<HR>");
   ReportLine("<p class=\"updated\">Datum: " + stamp.substr(0, 8) + "  Vrijeme: " + stamp.substr(9) + "</p>");
-  ReportLine("Početak KOPIRANJA podataka");
+  ReportLine(kCopyRunStart);
   ReportLine("KDX Backup verzija: " + settings::State().cVersion);
   if (in.mode == "AUTOSTART")
     ReportLine("<br>Automatski backup pokrenut u " + kit::Trim(in.hour) + ":" + kit::Trim(in.minute) +
                ":00 sati.<br>");
+
+  // The launcher put the report beside its name: say why, where the user reads it.
+  if (!in.reportProblem.empty()) {
+    data::RedLine(in.reportProblem);
+    data::LogLine(in, in.reportProblem);
+  }
 
   progress.Bold(1, true);
   std::vector<settings::FileEntry> list;

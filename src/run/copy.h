@@ -7,6 +7,11 @@
 
 namespace run {
 
+// The line that opens a copy run's lines in the day's report.
+inline constexpr const char* kCopyRunStart = "Početak KOPIRANJA podataka";
+// True when report lines hold a copy run's opening line.
+inline bool IsCopyRun(const std::string& lines) { return lines.find(kCopyRunStart) != std::string::npos; }
+
 // Bar at index / count, "Kopiram:" and the path in lower case on lab2, events run.
 void PROGRESSUPDATE(Progress& progress, size_t index, size_t count, const std::string& path);
 // The shell's file operation over lists of paths; 0 for success.

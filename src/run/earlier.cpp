@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "kit/files.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
+#include "run/copy.h"
 #include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
@@ -17,7 +19,13 @@ namespace run {
 
 namespace {
 
+// A file moved; never over a folder, which is not the run's to replace.
 bool Move(const std::string& from, const std::string& to, DWORD flags = 0) {
+  const DWORD at = GetFileAttributesW(data::WidePath(to).c_str());
+  if (at != INVALID_FILE_ATTRIBUTES && (at & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
   return MoveFileExW(data::WidePath(from).c_str(), data::WidePath(to).c_str(), flags) != 0;
 }
 
@@ -70,37 +78,63 @@ std::string FolderOf(const std::string& path) {
   return at == std::string::npos ? std::string() : path.substr(0, at);
 }
 
-// The newest kept archive of `archive` ("X.ranije-….rar" in its folder) that has no report
-// beside it: the one a report left aside by an ended run describes. "" when there is none.
-std::string KeptArchiveWithoutReport(const std::string& archive) {
+// A folder (or any entry that is not a file) at a name the run uses is not the run's: it is
+// never moved or deleted.
+bool Folder(const std::string& path) { return Taken(path) && !data::FileExists(path); }
+
+bool NotLater(const kit::DateTime& a, const kit::DateTime& b) {
+  const int x[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+  const int y[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+  return !std::lexicographical_compare(y, y + 6, x, x + 6);
+}
+
+// The stamp of a kept name ("DDMMGG-hhmmss" at `at`): the archive's last write when it was
+// renamed. False when the name holds none there.
+bool KeptStamp(const std::string& name, size_t at, kit::DateTime& stamp) {
+  if (name.size() < at + 13 || name[at + 6] != '-') return false;
+  int d[12];
+  for (size_t i = 0, n = 0; i < 13; ++i) {
+    if (i == 6) continue;
+    const char c = name[at + i];
+    if (c < '0' || c > '9') return false;
+    d[n++] = c - '0';
+  }
+  auto two = [&](int i) { return d[i] * 10 + d[i + 1]; };
+  stamp = kit::DateTime{2000 + two(4), two(2), two(0), two(6), two(8), two(10), 0};
+  return true;
+}
+
+// The archive a report left aside by an ended run describes: the newest of the archive at its
+// own name and the kept archives ("X.ranije-….rar") with no report beside them that was
+// written no later than the report itself; a kept archive counts by the stamp of its name
+// (its last write when the ended run renamed it). "" when none fits.
+std::string DescribedArchive(const std::string& aside, const std::string& archive) {
+  const kit::DateTime report = LastWrite(aside);
+  std::string best;
+  kit::DateTime bestTime{};
+  auto consider = [&](const std::string& path, const kit::DateTime& written) {
+    if (!NotLater(written, report)) return;
+    if (best.empty() || !NotLater(written, bestTime)) {
+      best = path;
+      bestTime = written;
+    }
+  };
+  if (data::FileExists(archive)) consider(archive, LastWrite(archive));
   const std::string folder = FolderOf(archive);
   const std::string prefix = WithoutRar(archive).substr(folder.size() + 1) + ".ranije-";
   WIN32_FIND_DATAW found{};
   HANDLE h = FindFirstFileW(data::WidePath(folder + "\\" + prefix + "*.rar").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::string best;
-  ULONGLONG bestTime = 0;
+  if (h == INVALID_HANDLE_VALUE) return best;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::string kept = folder + "\\" + kit::Narrow(found.cFileName);
+    const std::string name = kit::Narrow(found.cFileName);
+    const std::string kept = folder + "\\" + name;
     if (Taken(WithoutRar(kept) + ".html")) continue;
-    const ULONGLONG written = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
-                              found.ftLastWriteTime.dwLowDateTime;
-    if (best.empty() || written > bestTime) {
-      best = kept;
-      bestTime = written;
-    }
+    kit::DateTime stamp{};
+    consider(kept, KeptStamp(name, prefix.size(), stamp) ? stamp : LastWrite(kept));
   } while (FindNextFileW(h, &found));
   FindClose(h);
   return best;
-}
-
-// Where a report left aside by an ended run is kept: beside the kept archive it describes,
-// under its base name, so the rotation takes both; else under its own last write.
-std::string KeptReportName(const std::string& report, const std::string& aside, const std::string& archive) {
-  const std::string kept = KeptArchiveWithoutReport(archive);
-  if (!kept.empty()) return WithoutRar(kept) + ".html";
-  return FreeName(KeptFileName(report, ".html", LastWrite(aside)), ".html");
 }
 
 // The earlier report and the day's earlier zip go beside the kept archive under its base
@@ -120,7 +154,61 @@ void Note(const RunInputs& in, RunValues& v, const std::string& text) {
   v.mailText += "<br>" + text;
 }
 
+// `text` written over `report` through a work file beside it; the error when it fails (0 when
+// it worked).
+unsigned long Rewrite(const std::string& report, const std::string& text) {
+  const std::string temp = report + ".novi.ooo";
+  if (kit::WriteWholeFile(temp, text) && Move(temp, report, MOVEFILE_REPLACE_EXISTING)) return 0;
+  const unsigned long error = GetLastError();
+  if (data::FileExists(temp)) settings::BRISIFILE(temp);
+  return error ? error : ERROR_WRITE_FAULT;
+}
+
+// The copy runs' lines of a deleted earlier report, put into the day's report after its head
+// and first rule, before this run's lines, as they came first.
+void CarryCopyLines(const RunInputs& in, RunValues& v) {
+  if (v.carriedLines.empty()) return;
+  const std::string& report = v.cReportFile;
+  std::string current;
+  unsigned long error = ERROR_FILE_NOT_FOUND;
+  if (data::FileExists(report) && kit::ReadWholeFile(data::WidePath(report), current)) {
+    const std::string head = reporting::ReportHead(kReportTitle) + "<HR>\r\n";
+    const size_t at = current.compare(0, head.size(), head) == 0 ? head.size() : 0;
+    error = Rewrite(report, current.insert(at, v.carriedLines));
+  }
+  if (error != 0)
+    LogLine(in.programFolder, "Retci kopiranja iz prethodnog izvještaja se ne mogu prenijeti u izvještaj " + report +
+                                  " (greška " + std::to_string(error) + ").");
+  v.carriedLines.clear();
+}
+
 }  // namespace
+
+// What a copy run added to a report (copy.h): each copy run's lines that follow an ended
+// report, and the body of a report that only copy runs wrote. "" when there are none.
+std::string CopyLines(const std::string& report) {
+  constexpr std::string_view kEnd = "</BODY></HTML>";
+  std::string lines;
+  size_t from = report.find(kEnd);
+  if (from == std::string::npos) from = report.size();
+  // The report's own run: a copy run's unless an archive run opened it (its blue date).
+  const std::string first = report.substr(0, from);
+  if (IsCopyRun(first) && first.find("<p class=\"blue\">Datum: ") == std::string::npos) {
+    // From the launcher's rule on, without it (the day's report has its own).
+    size_t body = first.find("<HR>");
+    if (body != std::string::npos && first.compare(body, 6, "<HR>\r\n") == 0) body += 6;
+    if (body != std::string::npos) lines += first.substr(body);
+  }
+  while (from < report.size()) {
+    const size_t start = from + kEnd.size();
+    size_t end = report.find(kEnd, start);
+    if (end == std::string::npos) end = report.size();
+    const std::string part = report.substr(start, end - start);
+    if (IsCopyRun(part)) lines += part;
+    from = end;
+  }
+  return lines;
+}
 
 // The run's work files end in ".ooo" (a scan never backs them up).
 constexpr std::string_view kAside = ".ooo";
@@ -133,11 +221,21 @@ std::string KeptName(const std::string& archive, const kit::DateTime& written) {
 
 ReportAsideEnd SetReportAside(const std::string& report, const std::string& archive) {
   const std::string aside = ReportAside(report);
-  // A report still aside belongs to a run that was ended before it could put it back: it
-  // describes an archive kept under its earlier name, and is kept beside it. One that
-  // cannot be moved stays; the day's report is then not replaced either.
+  // A folder at either name is not the run's: it stays, and the day's report, which cannot
+  // be set aside, is not replaced.
+  if (Folder(aside) || Folder(report))
+    return data::FileExists(report) && data::FileExists(archive) ? ReportAsideEnd::Stuck : ReportAsideEnd::None;
+  // A report still aside belongs to a run that was ended before it could put it back. While
+  // the archive it describes holds its own name, it stays aside as that archive's earlier
+  // report (the day's report is then the ended run's, which describes no archive); one whose
+  // archive the ended run renamed is kept beside that kept archive, the rotation taking both;
+  // else under its own last write. One that cannot be moved stays, and the day's report is
+  // not replaced either.
   if (Taken(aside)) {
-    const std::string kept = KeptReportName(report, aside, archive);
+    const std::string described = DescribedArchive(aside, archive);
+    if (kit::EqualNoCase(described, archive)) return ReportAsideEnd::Aside;
+    const std::string kept = described.empty() ? FreeName(KeptFileName(report, ".html", LastWrite(aside)), ".html")
+                                               : WithoutRar(described) + ".html";
     if (kept.empty() || !Move(aside, kept)) return ReportAsideEnd::Stuck;
   }
   if (!data::FileExists(report) || !data::FileExists(archive)) return ReportAsideEnd::None;
@@ -146,6 +244,12 @@ ReportAsideEnd SetReportAside(const std::string& report, const std::string& arch
 
 void SetEarlierAside(const RunInputs& in, RunValues& v) {
   const std::string& archive = v.cArchiveFile;
+  if (Folder(archive)) {
+    // The archiver would pack into it: nothing is packed, the folder stays as it is.
+    v.packBlocked = true;
+    Cause(in, v, "Na mjestu arhive " + archive + " je direktorij. Podaci nisu pakirani.");
+    return;
+  }
   if (!data::FileExists(archive)) return;
   ReportLine("<p class=\"updated\">Datoteka " + archive + " već postoji");
   const std::string kept = FreeName(KeptName(archive, LastWrite(archive)), ".rar");
@@ -185,7 +289,12 @@ void SettleEarlier(const RunInputs& in, RunValues& v) {
       ReportLine("Prethodna arhiva " + kept + " je obrisana: nova arhiva je ispravna.");
     else
       Note(in, v, "Prethodna arhiva " + kept + " se ne može obrisati (greška " + std::to_string(GetLastError()) + ").");
-    if (!v.earlierReport.empty() && settings::BRISIFILE(v.earlierReport)) v.earlierReport.clear();
+    if (!v.earlierReport.empty()) {
+      // The copy runs' lines in it outlive it: they go into the day's report.
+      std::string earlier;
+      if (kit::ReadWholeFile(data::WidePath(v.earlierReport), earlier)) v.carriedLines = CopyLines(earlier);
+      if (settings::BRISIFILE(v.earlierReport)) v.earlierReport.clear();
+    }
     return;
   }
   // A whole archive of an incomplete backup: the user keeps both, each with its report.
@@ -210,6 +319,7 @@ void PutEarlierBack(const RunInputs& in, RunValues& v) {
 }
 
 void JoinEarlierReport(const RunInputs& in, RunValues& v) {
+  CarryCopyLines(in, v);
   if (v.earlierReport.empty()) return;
   const std::string aside = v.earlierReport;
   const std::string& report = v.cReportFile;
@@ -232,10 +342,7 @@ void JoinEarlierReport(const RunInputs& in, RunValues& v) {
   // This run's lines follow the earlier report without a second head.
   const std::string head = reporting::ReportHead(kReportTitle);
   if (current.compare(0, head.size(), head) == 0) current.erase(0, head.size());
-  const std::string joined = report + ".novi.ooo";
-  if (!kit::WriteWholeFile(joined, earlier + current) || !Move(joined, report, MOVEFILE_REPLACE_EXISTING)) {
-    const unsigned long error = GetLastError();
-    settings::BRISIFILE(joined);
+  if (const unsigned long error = Rewrite(report, earlier + current); error != 0) {
     LogLine(in.programFolder, "Prethodni izvještaj ostaje u " + aside + ": izvještaj " + report +
                                   " se ne može zapisati (greška " + std::to_string(error) + ").");
     return;

@@ -53,13 +53,35 @@ class ReportScope {
   int handle_ = -1;
 };
 
+// The day's report `file` created afresh, or appended to when it cannot be deleted; a report
+// it replaces hands its copy runs' lines on when `carry` is set (earlier.h).
+int ReplaceDayReport(const std::string& file, bool carry) {
+  std::string lines;
+  if (std::string old; carry && data::FileExists(file) && kit::ReadWholeFile(data::WidePath(file), old))
+    lines = CopyLines(old);
+  DeleteFileW(data::WidePath(file).c_str());
+  if (data::FileExists(file)) return reporting::HTML_APPEND(file);
+  int handle = reporting::HTML_INI(file, kReportTitle);
+  if (handle <= 0) return handle;
+  reporting::HTML_LINE(handle);
+  // Line by line as they were written: each ends in "<BR>", which the writer adds again.
+  for (size_t at = 0, end; at < lines.size(); at = end + 2) {
+    end = lines.find("\r\n", at);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(at, end - at);
+    if (line.size() >= 4 && line.compare(line.size() - 4, 4, "<BR>") == 0) line.resize(line.size() - 4);
+    if (!line.empty()) reporting::HTML_LINETEXT(handle, line);
+  }
+  return handle;
+}
+
 // The day's report `file` opened for this run. In archive mode the earlier report there is
 // set aside while the archive it describes exists. A copy run keeps such a report whole:
 // its lines follow it.
 int OpenReportFor(RunInputs& in, const std::string& file, const std::string& archive, bool archiveMode) {
   if (!archiveMode) {
     if (data::FileExists(file) && data::FileExists(archive)) return reporting::HTML_APPEND(file);
-    return OpenDayReport(file);
+    return ReplaceDayReport(file, false);
   }
   switch (SetReportAside(file, archive)) {
     case ReportAsideEnd::Aside:
@@ -71,7 +93,30 @@ int OpenReportFor(RunInputs& in, const std::string& file, const std::string& arc
     case ReportAsideEnd::None:
       break;
   }
-  return OpenDayReport(file);
+  return ReplaceDayReport(file, true);
+}
+
+// The day's report could not be opened under its name `file` in a target that can be written
+// (a folder has that name, another program holds the file): it goes beside it under the first
+// free "-2", "-3", ... name, which no later run replaces, the rotation never deletes and the
+// day's zip and the mail carry; the run says why in red.
+int OpenBeside(RunInputs& in, std::string& file) {
+  const std::string why =
+      GetFileAttributesW(data::WidePath(file).c_str()) != INVALID_FILE_ATTRIBUTES && !data::FileExists(file)
+          ? "Na mjestu izvještaja " + file + " je direktorij."
+          : "Izvještaj " + file + " se ne može zapisati (greška " + std::to_string(reporting::HTML_FAILED(-1)) + ").";
+  const std::string base = file.substr(0, file.size() - 5);  // without ".html"
+  for (int i = 2; i < 100; ++i) {
+    const std::string free = base + "-" + std::to_string(i) + ".html";
+    if (GetFileAttributesW(data::WidePath(free).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    const int handle = ReplaceDayReport(free, false);
+    if (handle > 0) {
+      in.reportProblem = why + " Izvještaj je zapisan u " + free + ".";
+      file = free;
+    }
+    return handle;
+  }
+  return -1;
 }
 
 // The day's report of the run: in the target, beside the archive of the same name; in
@@ -93,7 +138,9 @@ int OpenLaunchReport(RunInputs& in, bool archiveMode) {
       file = names.shortBase + ".html";
       handle = OpenReportFor(in, file, names.shortBase + ".rar", archiveMode);
     }
-    if (handle > 0 || CanWriteFolder(target)) {
+    const bool writable = handle > 0 || CanWriteFolder(target);
+    if (handle <= 0 && writable) handle = OpenBeside(in, file);
+    if (writable) {
       in.reportFile = file;
       return handle;
     }
@@ -107,13 +154,7 @@ int OpenLaunchReport(RunInputs& in, bool archiveMode) {
 
 }  // namespace
 
-int OpenDayReport(const std::string& file) {
-  DeleteFileW(kit::Wide(file).c_str());
-  if (data::FileExists(file)) return reporting::HTML_APPEND(file);
-  int handle = reporting::HTML_INI(file, kReportTitle);
-  if (handle > 0) reporting::HTML_LINE(handle);
-  return handle;
-}
+int OpenDayReport(const std::string& file) { return ReplaceDayReport(file, false); }
 
 void BindApp(AppHooks hooks) { BoundHooks() = std::move(hooks); }
 

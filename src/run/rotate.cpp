@@ -63,6 +63,11 @@ bool OwnFile(const RunValues& v, const std::string& path) {
   return false;
 }
 
+// A folder under an old backup's name is not a backup: only files are deleted.
+void DeleteFileOnly(const std::string& path) {
+  if (data::FileExists(path)) settings::BRISIFILE(path);
+}
+
 }  // namespace
 
 void RotateOldBackups(const RunInputs& in, RunValues& v) {
@@ -93,11 +98,11 @@ void RotateOldBackups(const RunInputs& in, RunValues& v) {
     if (data::DaysBetween(today, a.written) <= limit) continue;
     const std::string name = kit::Trim(a.name);
     if (OwnFile(v, v.cTargetDir + "\\" + name)) continue;
-    settings::BRISIFILE(v.cTargetDir + "\\" + name);
+    DeleteFileOnly(v.cTargetDir + "\\" + name);
     size_t dot = name.rfind('.');
     const std::string base = v.cTargetDir + "\\" + name.substr(0, dot);
     for (const char* ext : {".zip", ".html", ".iso"})
-      if (!OwnFile(v, base + ext)) settings::BRISIFILE(base + ext);
+      if (!OwnFile(v, base + ext)) DeleteFileOnly(base + ext);
     const std::string line = "<br> >> Brišem stari backup: " + v.cTargetDir + "\\" + name;
     reporting::HTML_LINETEXT(HTMARCH, line);
     v.mailText += line;

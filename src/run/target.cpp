@@ -105,6 +105,8 @@ mail::DayReport DayOf(const RunInputs& in, const RunValues& v) {
 }
 
 bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
+  // A report that is not under its own name is no good night's: the launcher put it beside.
+  if (!in.reportProblem.empty()) Cause(in, v, in.reportProblem);
   progress.Bar(0);
   const std::string rar = in.programFolder + "\\winrar.exe";
   if (!data::FileExists(rar)) {

@@ -183,6 +183,12 @@ bool ZipFile(const std::string& zipPath, const std::string& file, unsigned long*
   }
   DosTime(written, e.date, e.time);
 
+  // A folder under the zip's name is not the run's to replace.
+  const DWORD taken = GetFileAttributesW(data::WidePath(zipPath).c_str());
+  if (taken != INVALID_FILE_ATTRIBUTES && (taken & FILE_ATTRIBUTE_DIRECTORY)) {
+    failure = ERROR_ACCESS_DENIED;
+    return false;
+  }
   const std::string temp = zipPath + ".part";
   const std::wstring wideTemp = data::WidePath(temp);
   kit::File out(CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -374,9 +374,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // or nothing: read as tonight's, it would call an archive whole that is not.
   // OnlyTheReport: nothing of the run in the target but its report and zip, the older
   // backups as they were, and nothing new beside the target.
+  // A folder (with a file of its own) under the day's report's name, or under the name the day's
+  // earlier report is set aside to.
   enum class Fault {
     None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
-    LockedListing, OnlyTheReport
+    LockedListing, OnlyTheReport, ReportFolder, AsideFolder
   };
   struct Case {
     const char* name;
@@ -391,6 +393,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     Fault fault = Fault::None;
     std::string mails = "";  // what the mail says ("": the backup.log field)
     std::string reportBase = "";  // the day's report and archive in the target, when not the name's
+    bool beside = false;  // the day's report is beside its name ("-2.html"); REPORT its name, BESIDE where it is
   };
   // A name of 45 folders below the target: each a name a file system takes, the whole too
   // long for the packing batch's line (and, under Wine, for Linux, so the report goes under
@@ -420,8 +423,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Šifra arhive se ne može predati arhiveru (šifra arhive nije upisana). Podaci nisu pakirani.", kept},
        "Šifra arhive se ne može predati arhiveru (šifra arhive nije upisana). Podaci nisu pakirani.",
        Made::TodaysKept},
-      {"report that cannot be written", "", {}, {}, "Izvještaj REPORT se ne može zapisati (greška 32).",
-       Made::Whole, true},
+      {"report that cannot be written", "", {},
+       {"Izvještaj REPORT se ne može zapisati (greška 32). Izvještaj je zapisan u BESIDE.", kept},
+       "Izvještaj REPORT se ne može zapisati (greška 32). Izvještaj je zapisan u BESIDE.", Made::Whole, true, 'P', {},
+       Fault::None, "", "", true},
       {"second run of the day with the source folder missing", "", {{"Dir1", "MISSING"}},
        {"Direktorij MISSING ne postoji.", "Arhiva nije napravljena.", putBack, kept}, putBack, Made::EarlierKept},
       {"undated name with the source folder missing", "", {{"Dir1", "MISSING"}, {"Nazivbck", "Backup"}},
@@ -485,6 +490,13 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         kept},
        "Naziv backupa Backup_" + std::string(e2e::kDate) + "\\ nije ispravan naziv datoteke. Podaci nisu pakirani.",
        Made::None, false, 'P', {}, Fault::OnlyTheReport, "nije ispravan naziv datoteke", "Backup"},
+      {"a folder under the day's report's name", "", {},
+       {"Na mjestu izvještaja REPORT je direktorij. Izvještaj je zapisan u BESIDE.", kept},
+       "Na mjestu izvještaja REPORT je direktorij. Izvještaj je zapisan u BESIDE.", Made::Whole, false, 'P', {},
+       Fault::ReportFolder, "", "", true},
+      {"a folder where the day's earlier report is set aside", "", {{"Dir1", "MISSING"}},
+       {"Direktorij MISSING ne postoji.", putBack, kept}, putBack, Made::EarlierKept, false, 'P', {},
+       Fault::AsideFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -495,11 +507,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     const std::string base =
         p.Target() + "\\" +
         (!c.reportBase.empty() ? c.reportBase : Dated(c.keys.count("Nazivbck") ? c.keys.at("Nazivbck") : "Backup_DDMMGG"));
-    const std::string archive = base + ".rar", dayReport = base + ".html";
+    const std::string archive = base + ".rar", named = base + ".html", dayReport = base + (c.beside ? "-2.html" : ".html");
     const std::string keptBase = base + ".ranije-" + e2e::kDate + "-100000";
     auto fill = [&](std::string text) {
       for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MISSING", p.base() / "nema"},
-                                        {"REPORT", dayReport}, {"PROG", p.path()}, {"ARCHIVE", archive},
+                                        {"REPORT", named}, {"BESIDE", dayReport}, {"PROG", p.path()}, {"ARCHIVE", archive},
                                         {"KEPT", keptBase + ".rar"}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
       return text;
@@ -521,7 +533,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     const bool earlierZip = earlier && base == p.Target() + "\\Backup_" + e2e::kDate;
     if (earlier) {
       testsupport::WriteFile(archive, "earlier archive");
-      testsupport::WriteFile(dayReport, "<p>earlier report</p>");
+      testsupport::WriteFile(named, "<p>earlier report</p>");
       e2e::SetAge(archive, 0);
       if (earlierZip) testsupport::WriteFile(Zip(p), "earlier zip");
     }
@@ -556,6 +568,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       CreateDirectoryW(kit::Wide(p / "outcode.ooo").c_str(), nullptr);
       testsupport::WriteFile(p / "outcode.ooo\\keep.txt", "kept");
     }
+    const std::string folder = c.fault == Fault::ReportFolder ? named : named + ".ooo";
+    if (c.fault == Fault::ReportFolder || c.fault == Fault::AsideFolder) {
+      CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
+      testsupport::WriteFile(folder + "\\keep.txt", "kept");
+    }
     const std::string above = p.base() / "canary";
     if (c.fault == Fault::Canary) {
       testsupport::WriteFile(above + ".rar", "not ours");
@@ -582,6 +599,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     for (const std::string& file : older) EXPECT_TRUE(testsupport::FileExists(file)) << file;
     if (c.fault == Fault::CodeFileFolder) {
       EXPECT_EQ(testsupport::ReadFile(p / "outcode.ooo\\keep.txt"), "kept");
+    }
+    if (c.fault == Fault::ReportFolder || c.fault == Fault::AsideFolder) {
+      // The folder stays where it is, with what it holds, and nothing else takes a kept name.
+      EXPECT_EQ(testsupport::ReadFile(folder + "\\keep.txt"), "kept");
+      EXPECT_EQ(e2e::Unix("ls " + e2e::UnixPath(p.Target()) + " | grep -c ranije"), "0\n");
     }
     if (c.fault == Fault::Canary) {
       EXPECT_EQ(testsupport::ReadFile(above + ".rar"), "not ours");
@@ -635,15 +657,15 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       EXPECT_TRUE(Has(e2e::Unix("unzip -t " + e2e::UnixPath(Zip(p))), "No errors detected"));
     }
     // Nothing of the run is left aside in the target.
-    EXPECT_FALSE(testsupport::FileExists(dayReport + ".ooo"));
+    EXPECT_EQ(testsupport::FileExists(named + ".ooo"), c.fault == Fault::AsideFolder);
 
     // The report mail goes (the last one: a missing DBF file is mailed at once before it),
     // marked urgent unless the backup is good.
     std::vector<peers::Record> mails = peers.smtp.Records("received", "begin");
     ASSERT_FALSE(mails.empty());
-    // A zip that could not be made is not attached, and the mail says so.
-    EXPECT_EQ(mails.back().Get("attachment_name"), c.holdReport ? "" : std::string("Log_") + e2e::kDate + ".zip");
-    EXPECT_EQ(Has(mails.back().Get("body"), "Mail nema priloga: zip izvje"), c.holdReport);
+    // The zip of the report, wherever the report was written, is attached.
+    EXPECT_EQ(mails.back().Get("attachment_name"), std::string("Log_") + e2e::kDate + ".zip");
+    EXPECT_FALSE(Has(mails.back().Get("body"), "Mail nema priloga: zip izvje"));
     EXPECT_EQ(Has(mails.back().Get("header:X-Priority"), "Highest"), c.notice != 'D');
     // The mail's HTML carries Croatian letters as character references: the text up to the first.
     const std::string cause = fill(c.mails.empty() ? c.logs : c.mails);
@@ -823,4 +845,60 @@ TEST(ArchiveRun, AFolderUnderTheKeptNameIsTaken) {
   EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
   const std::string report = e2e::Text(Report(p));
   EXPECT_TRUE(Has(report, "prethodna arhiva je sačuvana kao " + kept + "-2.rar.")) << report;
+}
+
+// A run ended before its target step left the day's report aside while its archive kept its
+// own name; an older kept archive without a report is in the target too. The next run, a bad
+// one, puts the archive back and the report with it: the report is the archive's, not the
+// unrelated kept archive's.
+TEST(ArchiveRun, AReportLeftAsideStaysWithTheArchiveItDescribes) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({{"Nazivbck", "Backup"}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string archive = p.Target() + "\\Backup.rar", report = p.Target() + "\\Backup.html";
+  const std::string first = testsupport::ReadFile(archive), firstReport = testsupport::ReadFile(report);
+  ASSERT_FALSE(first.empty());
+  const std::string older = p.Target() + "\\Backup.ranije-131226-040000";
+  testsupport::WriteFile(older + ".rar", "older kept archive");
+  e2e::SetAge(older + ".rar", 80);
+  ASSERT_TRUE(MoveFileW(kit::Wide(report).c_str(), kit::Wide(report + ".ooo").c_str()));
+  p.StandinControls("[winrar]\r\nexit=5\r\n");
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+
+  EXPECT_EQ(testsupport::ReadFile(archive), first);
+  const std::string joined = e2e::Text(report);
+  EXPECT_EQ(joined.rfind(firstReport, 0), 0u) << joined;
+  EXPECT_TRUE(Has(joined, "prethodna arhiva je vraćena pod naziv " + archive + ".")) << joined;
+  EXPECT_EQ(testsupport::ReadFile(older + ".rar"), "older kept archive");
+  EXPECT_FALSE(testsupport::FileExists(older + ".html"));
+  EXPECT_FALSE(testsupport::FileExists(report + ".ooo"));
+}
+
+// An archive run, a copy run and a good archive run on one day: the good run deletes the
+// first archive and its report, and the copy run's lines, which followed that report, go into
+// the day's report and its zip.
+TEST(ArchiveRun, ACopyRunsLinesOutliveTheArchiveTheyFollowed) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  p.WriteIni({{"Kopiranje", "D"}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  ASSERT_TRUE(Has(e2e::Text(Report(p)), "Početak KOPIRANJA podataka"));
+  p.WriteIni({});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+
+  const std::string report = e2e::Text(Report(p));
+  EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
+  const size_t copy = report.find("Početak KOPIRANJA podataka");
+  EXPECT_NE(copy, std::string::npos) << report;
+  EXPECT_LT(copy, report.find("Pokrećem pakiranje podataka")) << report;
+  EXPECT_TRUE(Has(report, " Završeno kopiranje podataka")) << report;
+  // One report: one head, one end.
+  EXPECT_EQ(report.find("</BODY></HTML>"), report.size() - 14) << report;
+  // The zipped report's bytes as written (Windows-1250).
+  const std::string zipped = e2e::Unix("unzip -p " + e2e::UnixPath(Zip(p)));
+  EXPECT_TRUE(Has(zipped, "Početak KOPIRANJA podataka")) << zipped;
+  EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
 }
