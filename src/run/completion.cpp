@@ -65,6 +65,11 @@ void PostRunProgram(const RunInputs& in, const RunValues& v) {
   std::string program = kit::Trim(settings::DDMMGG(text));
   std::string name = settings::DDMMGG(kit::Trim(in.nameText)) + ".rar";
   std::string arg;
+  // A refused name names no archive of this run, and may name a file outside the target.
+  if (!v.nameProblem.empty()) {
+    LogLine(in.programFolder, "Program " + program + " nije pokrenut. " + v.nameProblem);
+    return;
+  }
   if (!PostRunArgument(name, arg)) {
     LogLine(in.programFolder, "Program " + program + " nije pokrenut: naziv " + name +
                                   " se ne može predati kao jedan parametar.");

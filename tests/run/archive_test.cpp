@@ -446,7 +446,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Na mjestu radne datoteke PROG\\outcode.ooo je direktorij. Podaci nisu pakirani.", kept},
        "Na mjestu radne datoteke PROG\\outcode.ooo je direktorij. Podaci nisu pakirani.", Made::None, false, 'P',
        {}, Fault::CodeFileFolder},
-      {"a name that climbs out of the target", "", {{"Nazivbck", "..\\canary"}},
+      {"a name that climbs out of the target", "", {{"Nazivbck", "..\\canary"}, {"Pokreni", "PROG\\post.bat"}},
        {"Naziv backupa ..\\canary izlazi iz odredišta. Podaci nisu pakirani.", kept},
        "Naziv backupa ..\\canary izlazi iz odredišta. Podaci nisu pakirani.", Made::None, false, 'P', {},
        Fault::Canary, "", "canary"},
@@ -575,6 +575,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     }
     const std::string above = p.base() / "canary";
     if (c.fault == Fault::Canary) {
+      testsupport::WriteFile(p / "post.bat", "@echo %~1>\"%~dp0post.txt\"\r\n");
       testsupport::WriteFile(above + ".rar", "not ours");
       testsupport::WriteFile(above + ".html", "not ours either");
     }
@@ -610,6 +611,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       EXPECT_EQ(testsupport::ReadFile(above + ".html"), "not ours either");
       // Nothing else of the run beside the target: the program folder, the tree, the target.
       EXPECT_EQ(e2e::Unix("ls " + e2e::UnixPath(p.base().path()) + " | grep -c canary"), "2\n");
+      // The post-run program is not handed a name outside the target.
+      EXPECT_TRUE(p.LogHas("Program " + (p / "post.bat") + " nije pokrenut. Naziv backupa ..\\canary izlazi iz odredišta."))
+          << testsupport::ReadFile(p / "backup.log");
+      EXPECT_FALSE(testsupport::FileExists(p / "post.txt"));
     }
     if (c.fault == Fault::OnlyTheReport) {
       EXPECT_EQ(testsupport::ReadFile(older[0]), "old");
