@@ -74,6 +74,18 @@ long long FileSize(const std::string& path) {
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
+  for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
+    const std::string name = kit::Narrow(fd.cFileName);
+    if (name != "." && name != "..") names.insert(name);
+  }
+  if (h != INVALID_HANDLE_VALUE) FindClose(h);
+  return names;
+}
+
 std::string ProgramFolder() {
   wchar_t buf[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);

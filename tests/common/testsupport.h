@@ -1,5 +1,6 @@
 // Helpers for tests: temporary folders, whole-file reads and writes, recorded boxes.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ bool FileExists(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 long long FileSize(const std::string& path);
+// The names of the entries (files and folders) in a folder.
+std::set<std::string> Entries(const std::string& folder);
 // Folder of the running test program, without a trailing backslash.
 std::string ProgramFolder();
 // The test build of the program beside the test programs (backup-test.exe: the shipped

@@ -376,19 +376,6 @@ TEST_F(Mail, TestMailWithoutAConnectionSaysSoAndNamesTheHost) {
   EXPECT_FALSE(Events().Has("ehlo"));
 }
 
-// The names in a folder.
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
-  for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
-    const std::string name = kit::Narrow(fd.cFileName);
-    if (name != "." && name != "..") names.insert(name);
-  }
-  if (h != INVALID_HANDLE_VALUE) FindClose(h);
-  return names;
-}
-
 // Without a connection the test mail notes it in the day's report the run would write: a
 // name the run refuses puts it under the run's short name in the target, never beside it.
 TEST_F(Mail, TestMailWithoutAConnectionWritesOnlyInsideTheTarget) {
@@ -411,8 +398,8 @@ TEST_F(Mail, TestMailWithoutAConnectionWritesOnlyInsideTheTarget) {
     EXPECT_EQ(testsupport::ReadFile(dir / "canary.html"), "not ours");
     EXPECT_NE(testsupport::ReadFile(target + "\\" + c.report).find("nema internet veze"), std::string::npos);
     // The target and the file that was there; nothing else beside it, nothing else in it.
-    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"canary.html", "target"}));
-    EXPECT_EQ(Entries(target), std::set<std::string>{c.report});
+    EXPECT_EQ(testsupport::Entries(dir.path()), (std::set<std::string>{"canary.html", "target"}));
+    EXPECT_EQ(testsupport::Entries(target), std::set<std::string>{c.report});
   }
   EXPECT_FALSE(Events().Has("ehlo"));
 }
