@@ -84,6 +84,9 @@ struct RunValues {
   std::string carriedLines;
   // The verdict found the new archive whole.
   bool archiveWhole = false;
+  // Why the scan's list file does not hold the whole selection ("" when it does): nothing
+  // may be packed from it.
+  std::string listFileProblem;
   // The target step found the packing impossible (its cause is said): nothing is packed.
   bool packBlocked = false;
   // The Windows version record taken at the start of the run (mail's system lines); the

@@ -206,7 +206,7 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return "Na mjestu radne datoteke " + path + " je direktorij.";
   }
-  return {};
+  return v.listFileProblem;
 }
 
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {

@@ -70,10 +70,13 @@ class ListFile {
   explicit ListFile(const std::string& path)
       : h_(CreateFileW(data::WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (!h_) error_ = GetLastError();
     buffer_.reserve(kChunk + 4096);
   }
   ~ListFile() { Close(); }
   bool open() const { return static_cast<bool>(h_); }
+  // The first error of its making (0: the whole list is in the file).
+  unsigned long error() const { return error_; }
   void Line(const std::string& path) {
     buffer_.append(1, '"').append(path).append("\"\r\n");
     if (buffer_.size() >= kChunk) Flush();
@@ -88,12 +91,15 @@ class ListFile {
   static constexpr size_t kChunk = 256 * 1024;
   void Flush() {
     DWORD written = 0;
-    if (!buffer_.empty())
-      WriteFile(h_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr);
+    if (!buffer_.empty() &&
+        !WriteFile(h_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &written, nullptr) && !error_)
+      error_ = GetLastError();
+    if (written != buffer_.size() && !error_) error_ = ERROR_WRITE_FAULT;
     buffer_.clear();
   }
   kit::File h_;
   std::string buffer_;
+  unsigned long error_ = 0;
 };
 
 // Why a source folder adds nothing to the backup ("" when it can be listed).
@@ -176,6 +182,11 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
     ++v.nIncludedCount;
   }
   file.Close();
+  // The archiver packs what the list file names: one this run could not write whole (an
+  // earlier night's, held open by another program; a full disk) must not be packed.
+  if (file.error())
+    v.listFileProblem = "Radna datoteka " + in.programFolder + "\\listfile.ooo se ne može zapisati (greška " +
+                        std::to_string(file.error()) + ").";
 
   const long long age = data::DaysBetween(kit::Now(), v.dNewestDbf);
   if (age > 7) {

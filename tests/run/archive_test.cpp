@@ -376,9 +376,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // backups as they were, and nothing new beside the target.
   // A folder (with a file of its own) under the day's report's name, or under the name the day's
   // earlier report is set aside to.
+  // HeldListFile: an earlier night's list file held open by another program, sharing reading:
+  // the archiver would pack what it names.
   enum class Fault {
     None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
-    LockedListing, OnlyTheReport, ReportFolder, AsideFolder
+    LockedListing, OnlyTheReport, ReportFolder, AsideFolder, HeldListFile
   };
   struct Case {
     const char* name;
@@ -497,6 +499,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       {"a folder where the day's earlier report is set aside", "", {{"Dir1", "MISSING"}},
        {"Direktorij MISSING ne postoji.", putBack, kept}, putBack, Made::EarlierKept, false, 'P', {},
        Fault::AsideFolder},
+      {"an earlier night's list file held open", "", {},
+       {"Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.",
+        "Arhiva nije napravljena.", kept},
+       "Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.", Made::None,
+       false, 'P', {}, Fault::HeldListFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -561,6 +568,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       testsupport::WriteFile(p / "outlist.ooo", listing);
       hold(p / "outlist.ooo", c.fault == Fault::HeldListing ? FILE_SHARE_READ : 0);
     }
+    if (c.fault == Fault::HeldListFile) {
+      testsupport::WriteFile(p / "listfile.ooo", "\"" + p.Source() + "\\Firma\\Promet.dbf\"\r\n");
+      hold(p / "listfile.ooo", FILE_SHARE_READ);
+    }
     if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
     if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
@@ -579,18 +590,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       testsupport::WriteFile(above + ".rar", "not ours");
       testsupport::WriteFile(above + ".html", "not ours either");
     }
-    auto entries = [](const std::string& folder) {
-      std::vector<std::string> names;
-      WIN32_FIND_DATAW fd;
-      HANDLE h = FindFirstFileW(kit::Wide(folder + "\\*").c_str(), &fd);
-      for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileW(h, &fd)) {
-        const std::string name = kit::Narrow(fd.cFileName);
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      if (h != INVALID_HANDLE_VALUE) FindClose(h);
-      return Sorted(names);
-    };
-    const std::vector<std::string> besideTarget = entries(p.base().path());
+    const std::set<std::string> besideTarget = testsupport::Entries(p.base().path());
     std::map<std::string, std::string> env = peers.Hosts();
     env.insert(c.env.begin(), c.env.end());
     e2e::Outcome out = p.Run("START", env);
@@ -619,9 +619,10 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     if (c.fault == Fault::OnlyTheReport) {
       EXPECT_EQ(testsupport::ReadFile(older[0]), "old");
       EXPECT_EQ(testsupport::ReadFile(older[1]), "recent");
-      EXPECT_EQ(entries(p.Target()), Sorted({"Backup.html", "Backup_020326.rar", "Backup_230126.rar",
-                                             "Log_" + std::string(e2e::kDate) + ".zip"}));
-      EXPECT_EQ(entries(p.base().path()), besideTarget);
+      EXPECT_EQ(testsupport::Entries(p.Target()),
+                (std::set<std::string>{"Backup.html", "Backup_020326.rar", "Backup_230126.rar",
+                                       "Log_" + std::string(e2e::kDate) + ".zip"}));
+      EXPECT_EQ(testsupport::Entries(p.base().path()), besideTarget);
     }
     std::string report = e2e::Text(dayReport);
     for (const std::string& line : c.says) EXPECT_TRUE(Has(report, fill(line))) << fill(line) << "\n" << report;
