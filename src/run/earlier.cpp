@@ -184,31 +184,42 @@ void CarryCopyLines(const RunInputs& in, RunValues& v) {
 
 }  // namespace
 
-// What a copy run added to a report (copy.h): each copy run's lines that follow an ended
-// report, and the body of a report that only copy runs wrote. "" when there are none.
+// What copy runs added to a report: each copy run's lines wherever they stand (appended after
+// an ended report, carried into a day's report before, or a report's own body). A copy run's
+// lines begin with its rule and updated date and end with its closing line; one that was
+// ended early, at the next report end, copy run or archive run.
 std::string CopyLines(const std::string& report) {
   constexpr std::string_view kEnd = "</BODY></HTML>";
+  const std::string opening = std::string("<HR><BR>\r\n<p class=\"updated\">Datum: ");
+  const std::string closing = std::string(" Završeno kopiranje podataka<BR>\r\n");
   std::string lines;
-  size_t from = report.find(kEnd);
-  if (from == std::string::npos) from = report.size();
-  // The report's own run: a copy run's unless an archive run opened it (its blue date).
-  const std::string first = report.substr(0, from);
-  if (IsCopyRun(first) && first.find("<p class=\"blue\">Datum: ") == std::string::npos) {
-    // From the launcher's rule on, without it (the day's report has its own).
-    size_t body = first.find("<HR>");
-    if (body != std::string::npos && first.compare(body, 6, "<HR>\r\n") == 0) body += 6;
-    if (body != std::string::npos) lines += first.substr(body);
-  }
-  while (from < report.size()) {
-    const size_t start = from + kEnd.size();
-    size_t end = report.find(kEnd, start);
-    if (end == std::string::npos) end = report.size();
-    const std::string part = report.substr(start, end - start);
-    if (IsCopyRun(part)) lines += part;
-    from = end;
+  for (size_t at = report.find(opening); at != std::string::npos; at = report.find(opening, at)) {
+    size_t next = report.find(opening, at + opening.size());
+    if (next == std::string::npos) next = report.size();
+    const size_t end = std::min({next, report.find(kEnd, at), report.find("<p class=\"blue\">Datum: ", at)});
+    const std::string part = report.substr(at, end - at);
+    const size_t close = part.find(closing);
+    if (IsCopyRun(part)) lines += close == std::string::npos ? part : part.substr(0, close + closing.size());
+    at = end;
   }
   return lines;
 }
+
+namespace {
+
+// The report of a run ended after it set the earlier report aside follows that report, so
+// it travels with the archive both describe. Stuck when it cannot be joined: the day's
+// report is then appended to, not replaced.
+ReportAsideEnd JoinEndedReport(const std::string& aside, const std::string& report) {
+  if (!data::FileExists(report)) return ReportAsideEnd::Aside;
+  std::string earlier, ended;
+  if (!kit::ReadWholeFile(data::WidePath(aside), earlier) || !kit::ReadWholeFile(data::WidePath(report), ended) ||
+      Rewrite(aside, earlier + ended) != 0)
+    return ReportAsideEnd::Stuck;
+  return settings::BRISIFILE(report) ? ReportAsideEnd::Aside : ReportAsideEnd::Stuck;
+}
+
+}  // namespace
 
 // The run's work files end in ".ooo" (a scan never backs them up).
 constexpr std::string_view kAside = ".ooo";
@@ -233,7 +244,7 @@ ReportAsideEnd SetReportAside(const std::string& report, const std::string& arch
   // not replaced either.
   if (Taken(aside)) {
     const std::string described = DescribedArchive(aside, archive);
-    if (kit::EqualNoCase(described, archive)) return ReportAsideEnd::Aside;
+    if (kit::EqualNoCase(described, archive)) return JoinEndedReport(aside, report);
     const std::string kept = described.empty() ? FreeName(KeptFileName(report, ".html", LastWrite(aside)), ".html")
                                                : WithoutRar(described) + ".html";
     if (kept.empty() || !Move(aside, kept)) return ReportAsideEnd::Stuck;

@@ -49,9 +49,9 @@ void PutEarlierBack(const RunInputs& in, RunValues& v);
 // After the report is closed: an earlier report still aside is put before this run's lines.
 void JoinEarlierReport(const RunInputs& in, RunValues& v);
 
-// What copy runs added to a report: the lines of each copy run appended after its end, and
-// the body of a report that only a copy run wrote ("" when there are none). A run that
-// replaces or deletes a report keeps them in the day's report.
+// What copy runs added to a report: each copy run's lines, wherever in the report they stand
+// ("" when there are none). A run that replaces or deletes a report keeps them in the day's
+// report.
 std::string CopyLines(const std::string& report);
 
 // True when the day's zip describes the earlier archive, which holds the archive's name

@@ -106,7 +106,8 @@ int OpenBeside(RunInputs& in, std::string& file) {
           ? "Na mjestu izvještaja " + file + " je direktorij."
           : "Izvještaj " + file + " se ne može zapisati (greška " + std::to_string(reporting::HTML_FAILED(-1)) + ").";
   const std::string base = file.substr(0, file.size() - 5);  // without ".html"
-  for (int i = 2; i < 100; ++i) {
+  // As many as nights may leave while the name stays blocked: each night's report has its own.
+  for (int i = 2; i < 100000; ++i) {
     const std::string free = base + "-" + std::to_string(i) + ".html";
     if (GetFileAttributesW(data::WidePath(free).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     const int handle = ReplaceDayReport(free, false);

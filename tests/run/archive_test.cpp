@@ -869,12 +869,14 @@ TEST(ArchiveRun, AReportLeftAsideStaysWithTheArchiveItDescribes) {
   testsupport::WriteFile(older + ".rar", "older kept archive");
   e2e::SetAge(older + ".rar", 80);
   ASSERT_TRUE(MoveFileW(kit::Wide(report).c_str(), kit::Wide(report + ".ooo").c_str()));
+  // The ended run's own report, begun before it could rename the archive.
+  testsupport::WriteFile(report, "<p>ended night</p>");
   p.StandinControls("[winrar]\r\nexit=5\r\n");
   ASSERT_EQ(p.Run("START").exitCode, 0);
 
   EXPECT_EQ(testsupport::ReadFile(archive), first);
   const std::string joined = e2e::Text(report);
-  EXPECT_EQ(joined.rfind(firstReport, 0), 0u) << joined;
+  EXPECT_EQ(joined.rfind(firstReport + "<p>ended night</p>", 0), 0u) << joined;
   EXPECT_TRUE(Has(joined, "prethodna arhiva je vraćena pod naziv " + archive + ".")) << joined;
   EXPECT_EQ(testsupport::ReadFile(older + ".rar"), "older kept archive");
   EXPECT_FALSE(testsupport::FileExists(older + ".html"));
@@ -893,18 +895,22 @@ TEST(ArchiveRun, ACopyRunsLinesOutliveTheArchiveTheyFollowed) {
   ASSERT_EQ(p.Run("START").exitCode, 0);
   ASSERT_TRUE(Has(e2e::Text(Report(p)), "Početak KOPIRANJA podataka"));
   p.WriteIni({});
-  ASSERT_EQ(p.Run("START").exitCode, 0);
-
-  const std::string report = e2e::Text(Report(p));
-  EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
-  const size_t copy = report.find("Početak KOPIRANJA podataka");
-  EXPECT_NE(copy, std::string::npos) << report;
-  EXPECT_LT(copy, report.find("Pokrećem pakiranje podataka")) << report;
-  EXPECT_TRUE(Has(report, " Završeno kopiranje podataka")) << report;
-  // One report: one head, one end.
-  EXPECT_EQ(report.find("</BODY></HTML>"), report.size() - 14) << report;
-  // The zipped report's bytes as written (Windows-1250).
-  const std::string zipped = e2e::Unix("unzip -p " + e2e::UnixPath(Zip(p)));
-  EXPECT_TRUE(Has(zipped, "Početak KOPIRANJA podataka")) << zipped;
-  EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
+  // Every later good run of the day carries them on again, once.
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+    const std::string report = e2e::Text(Report(p));
+    EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
+    const size_t copy = report.find("Početak KOPIRANJA podataka");
+    EXPECT_NE(copy, std::string::npos) << report;
+    EXPECT_EQ(report.find("Početak KOPIRANJA podataka", copy + 1), std::string::npos) << report;
+    EXPECT_LT(copy, report.find("Pokrećem pakiranje podataka")) << report;
+    EXPECT_TRUE(Has(report, " Završeno kopiranje podataka")) << report;
+    // One report: one head, one end.
+    EXPECT_EQ(report.find("</BODY></HTML>"), report.size() - 14) << report;
+    // The zipped report's bytes as written (Windows-1250).
+    const std::string zipped = e2e::Unix("unzip -p " + e2e::UnixPath(Zip(p)));
+    EXPECT_TRUE(Has(zipped, "Početak KOPIRANJA podataka")) << zipped;
+    EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
+  }
 }
