@@ -20,6 +20,11 @@ void DetailLog(const RunInputs& in, const RunValues& v, const std::string& text)
 // kit::LongPath: the stages' files may lie deep below a source folder or the target.
 std::wstring WidePath(const std::string& path);
 bool FileExists(const std::string& path);
+// True when any entry (a file or a folder) has the name.
+bool Taken(const std::string& path);
+// True when a folder (an entry that is no file) has the name: not the run's to replace,
+// move or delete.
+bool FolderAt(const std::string& path);
 // Size of a file, or -1 when it cannot be read.
 long long FileSizeOf(const std::string& path);
 

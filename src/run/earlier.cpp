@@ -21,8 +21,7 @@ namespace {
 
 // A file moved; never over a folder, which is not the run's to replace.
 bool Move(const std::string& from, const std::string& to, DWORD flags = 0) {
-  const DWORD at = GetFileAttributesW(data::WidePath(to).c_str());
-  if (at != INVALID_FILE_ATTRIBUTES && (at & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (data::FolderAt(to)) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return false;
   }
@@ -56,19 +55,14 @@ kit::DateTime LastWrite(const std::string& file) {
   return kit::DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wDayOfWeek};
 }
 
-// True when any entry (a file or a folder) has the name.
-bool Taken(const std::string& path) {
-  return GetFileAttributesW(data::WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // `kept` ("X.ranije-…" + ext), or the first of "-2", "-3", ... after it that is free; "" when
 // none is.
 std::string FreeName(const std::string& kept, const std::string& ext) {
-  if (!Taken(kept)) return kept;
+  if (!data::Taken(kept)) return kept;
   const std::string base = Without(kept, ext);
   for (int i = 2; i < 1000; ++i) {
     std::string next = base + "-" + std::to_string(i) + ext;
-    if (!Taken(next)) return next;
+    if (!data::Taken(next)) return next;
   }
   return {};
 }
@@ -77,10 +71,6 @@ std::string FolderOf(const std::string& path) {
   const size_t at = path.find_last_of('\\');
   return at == std::string::npos ? std::string() : path.substr(0, at);
 }
-
-// A folder (or any entry that is not a file) at a name the run uses is not the run's: it is
-// never moved or deleted.
-bool Folder(const std::string& path) { return Taken(path) && !data::FileExists(path); }
 
 bool NotLater(const kit::DateTime& a, const kit::DateTime& b) {
   const int x[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
@@ -129,7 +119,7 @@ std::string DescribedArchive(const std::string& aside, const std::string& archiv
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::string name = kit::Narrow(found.cFileName);
     const std::string kept = folder + "\\" + name;
-    if (Taken(WithoutRar(kept) + ".html")) continue;
+    if (data::Taken(WithoutRar(kept) + ".html")) continue;
     kit::DateTime stamp{};
     consider(kept, KeptStamp(name, prefix.size(), stamp) ? stamp : LastWrite(kept));
   } while (FindNextFileW(h, &found));
@@ -234,7 +224,7 @@ ReportAsideEnd SetReportAside(const std::string& report, const std::string& arch
   const std::string aside = ReportAside(report);
   // A folder at either name is not the run's: it stays, and the day's report, which cannot
   // be set aside, is not replaced.
-  if (Folder(aside) || Folder(report))
+  if (data::FolderAt(aside) || data::FolderAt(report))
     return data::FileExists(report) && data::FileExists(archive) ? ReportAsideEnd::Stuck : ReportAsideEnd::None;
   // A report still aside belongs to a run that was ended before it could put it back. While
   // the archive it describes holds its own name, it stays aside as that archive's earlier
@@ -242,7 +232,7 @@ ReportAsideEnd SetReportAside(const std::string& report, const std::string& arch
   // archive the ended run renamed is kept beside that kept archive, the rotation taking both;
   // else under its own last write. One that cannot be moved stays, and the day's report is
   // not replaced either.
-  if (Taken(aside)) {
+  if (data::Taken(aside)) {
     const std::string described = DescribedArchive(aside, archive);
     if (kit::EqualNoCase(described, archive)) return JoinEndedReport(aside, report);
     const std::string kept = described.empty() ? FreeName(KeptFileName(report, ".html", LastWrite(aside)), ".html")
@@ -255,7 +245,7 @@ ReportAsideEnd SetReportAside(const std::string& report, const std::string& arch
 
 void SetEarlierAside(const RunInputs& in, RunValues& v) {
   const std::string& archive = v.cArchiveFile;
-  if (Folder(archive)) {
+  if (data::FolderAt(archive)) {
     // The archiver would pack into it: nothing is packed, the folder stays as it is.
     v.packBlocked = true;
     Cause(in, v, "Na mjestu arhive " + archive + " je direktorij. Podaci nisu pakirani.");
@@ -339,7 +329,7 @@ void JoinEarlierReport(const RunInputs& in, RunValues& v) {
     LogLine(in.programFolder, "Prethodni izvještaj " + aside + " se ne može pročitati.");
     return;
   }
-  if (!Taken(report)) {
+  if (!data::Taken(report)) {
     // This run wrote no report: the earlier one gets its place back.
     if (Move(aside, report)) v.earlierReport.clear();
     return;

@@ -202,8 +202,7 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
   // what it holds.
   for (const WorkFile& f : kWorkFiles) {
     const std::string path = in.programFolder + "\\" + f.name;
-    const DWORD attributes = GetFileAttributesW(data::WidePath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (data::FolderAt(path))
       return "Na mjestu radne datoteke " + path + " je direktorij.";
   }
   return v.listFileProblem;

@@ -101,15 +101,14 @@ int OpenReportFor(RunInputs& in, const std::string& file, const std::string& arc
 // free "-2", "-3", ... name, which no later run replaces, the rotation never deletes and the
 // day's zip and the mail carry; the run says why in red.
 int OpenBeside(RunInputs& in, std::string& file) {
-  const std::string why =
-      GetFileAttributesW(data::WidePath(file).c_str()) != INVALID_FILE_ATTRIBUTES && !data::FileExists(file)
-          ? "Na mjestu izvještaja " + file + " je direktorij."
-          : "Izvještaj " + file + " se ne može zapisati (greška " + std::to_string(reporting::HTML_FAILED(-1)) + ").";
+  const std::string why = data::FolderAt(file) ? "Na mjestu izvještaja " + file + " je direktorij."
+                                               : "Izvještaj " + file + " se ne može zapisati (greška " +
+                                                     std::to_string(reporting::HTML_FAILED(-1)) + ").";
   const std::string base = file.substr(0, file.size() - 5);  // without ".html"
   // As many as nights may leave while the name stays blocked: each night's report has its own.
   for (int i = 2; i < 100000; ++i) {
     const std::string free = base + "-" + std::to_string(i) + ".html";
-    if (GetFileAttributesW(data::WidePath(free).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    if (data::Taken(free)) continue;
     const int handle = ReplaceDayReport(free, false);
     if (handle > 0) {
       in.reportProblem = why + " Izvještaj je zapisan u " + free + ".";

@@ -142,8 +142,9 @@ bool IMALIRAR(const std::string& programFolder) {
   return !ArchiverProcesses(programFolder, "", GETPROCESSESNT()).empty();
 }
 
-void KILLPROCESS(unsigned long id) {
-  kit::Process process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+void KILLPROCESS(const ProcessEntry& entry) {
+  // Ended only while its id still names the process that was listed.
+  kit::Process process = OpenSameProcess(entry.id, entry.created, PROCESS_TERMINATE);
   if (!process) {
     ErrorBox("Invalid Process Id!");
     return;
@@ -152,15 +153,7 @@ void KILLPROCESS(unsigned long id) {
 }
 
 void KillArchiver(const std::string& programFolder, const std::string& name) {
-  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name, GETPROCESSESNT())) {
-    // Ended only while its id still names the archiver that was listed.
-    kit::Process process = OpenSameProcess(e.id, e.created, PROCESS_TERMINATE);
-    if (!process) {
-      ErrorBox("Invalid Process Id!");
-      continue;
-    }
-    TerminateProcess(process.get(), 0xFFFFFFFF);
-  }
+  for (const ProcessEntry& e : ArchiverProcesses(programFolder, name, GETPROCESSESNT())) KILLPROCESS(e);
 }
 
 std::vector<LeftoverJob> LeftoverJobs(const std::string& programFolder) {

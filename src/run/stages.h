@@ -100,7 +100,8 @@ kit::Process OpenSameProcess(unsigned long id, unsigned long long created, unsig
 std::vector<ProcessEntry> GETPROCESSESNT();
 // True when winrar.exe or rar.exe of the program folder runs.
 bool IMALIRAR(const std::string& programFolder);
-void KILLPROCESS(unsigned long id);
+// Ends the listed process while its id still names it (a box when it does not).
+void KILLPROCESS(const ProcessEntry& entry);
 // Ends every process whose program is programFolder\name (case ignored).
 void KillArchiver(const std::string& programFolder, const std::string& name);
 // The path of a process list normalised as the running-archiver test compares it.
@@ -157,25 +158,23 @@ enum class WrittenBy { Scan, Packing, Listing };
 struct WorkFile {
   const char* name;
   WrittenBy writer;
-  // The run reads it after the jobs (listing, error text, codes, end markers): a copy of an
-  // earlier night would speak for this one. Every file a job writes (the archiver's log
-  // too, which nothing reads) is removed before the jobs start, and while one stays no job
-  // runs.
-  bool readBack;
+  // Every file a job writes is removed before the jobs start, and while one stays no job
+  // runs: the run reads them after the jobs (all but the archiver's log), and a copy of an
+  // earlier night would speak for this one.
   bool packingDeletes, listingDeletes;  // the batch deletes it at its start
   bool writtenEmpty;                    // the archiver job writes it empty once removed
   bool goneAfterGood;                   // deleted after a good Start-button run
 };
 inline constexpr WorkFile kWorkFiles[] = {
-    //                                    read   packing listing empty  good
-    {"winrar.end", WrittenBy::Packing, true, true, false, false, true},
-    {"rar.end", WrittenBy::Listing, true, true, false, false, true},
-    {"outerr.ooo", WrittenBy::Packing, true, true, false, true, true},
-    {"outlog.ooo", WrittenBy::Packing, false, true, false, true, false},
-    {"outlist.ooo", WrittenBy::Listing, true, true, true, true, true},
-    {"outcode.ooo", WrittenBy::Packing, true, true, false, false, false},
-    {"listcode.ooo", WrittenBy::Listing, true, false, true, false, false},
-    {"listfile.ooo", WrittenBy::Scan, false, false, false, false, true},
+    //                                    packing listing empty  good
+    {"winrar.end", WrittenBy::Packing, true, false, false, true},
+    {"rar.end", WrittenBy::Listing, true, false, false, true},
+    {"outerr.ooo", WrittenBy::Packing, true, false, true, true},
+    {"outlog.ooo", WrittenBy::Packing, true, false, true, false},
+    {"outlist.ooo", WrittenBy::Listing, true, true, true, true},
+    {"outcode.ooo", WrittenBy::Packing, true, false, false, false},
+    {"listcode.ooo", WrittenBy::Listing, false, true, false, false},
+    {"listfile.ooo", WrittenBy::Scan, false, false, false, true},
 };
 
 // ---- power-off ----

@@ -184,8 +184,7 @@ bool ZipFile(const std::string& zipPath, const std::string& file, unsigned long*
   DosTime(written, e.date, e.time);
 
   // A folder under the zip's name is not the run's to replace.
-  const DWORD taken = GetFileAttributesW(data::WidePath(zipPath).c_str());
-  if (taken != INVALID_FILE_ATTRIBUTES && (taken & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (data::FolderAt(zipPath)) {
     failure = ERROR_ACCESS_DENIED;
     return false;
   }
