@@ -108,10 +108,12 @@ int main(int argc, char** argv) {
   Row check{"check", list.size(), bench::Time(reps, [&] { found = bench::CheckOnly(work + "\\outlist.ooo", list); }),
             walk.walk};
   Print(check);
-  if (found != static_cast<size_t>(scanned.nIncludedCount))
-    std::printf("# check found %zu of %lld\n", found, scanned.nIncludedCount);
+  // What each check found: a set-up that drifts (a listing missing, other entries) shows.
+  std::printf("# check: %zu packed, %lld missing of %lld\n", found,
+              scanned.nIncludedCount - static_cast<long long>(found), scanned.nIncludedCount);
 
-  // The whole check stage: the listing check again, totals, the four tree blocks, the end.
+  // The whole check stage of a night whose lister ran: the listing check again, totals, the
+  // four tree blocks, the end.
   const std::string report = work + "\\Backup_bench.html";
   run::RunValues v;
   Row blocks{"check+report-tree", list.size(),
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
                  [&] {
                    v = run::RunValues{};
                    v.lDetailLog = false;
+                   v.listStarted = true;
                    v.nIncludedCount = scanned.nIncludedCount;
                    v.nTotalBytes = scanned.nTotalBytes;
                    v.cTargetDir = work;
@@ -129,6 +132,11 @@ int main(int argc, char** argv) {
                  }),
              walk.walk};
   Print(blocks);
+  // The stage's own count, as the tray text gives it (none when it ended before the check).
+  const size_t at = v.cTrayText.find("Pakiranih:");
+  const long long packed = at == std::string::npos ? -1 : std::atoll(v.cTrayText.c_str() + at + 10);
+  std::printf("# check+report-tree: %lld packed, %lld missing of %lld\n", packed, v.missingCount,
+              v.nIncludedCount);
 
   bool zipped = true;
   Row zip{"report-zip", list.size(),
@@ -156,7 +164,7 @@ int main(int argc, char** argv) {
           walk.walk * static_cast<double>(million.size()) / static_cast<double>(walk.files)};
   const SIZE_T peak = bench::PeakWorkingSet(), privatePeak = bench::PeakPrivate();
   Print(big);
-  if (found != million.size()) std::printf("# check-1m found %zu of %zu\n", found, million.size());
+  std::printf("# check-1m: %zu packed, %zu missing of %zu\n", found, million.size() - found, million.size());
   // The larger of the two measures: peak working set and peak private bytes over what the
   // process held before the million entries were made.
   const double n = static_cast<double>(million.size());

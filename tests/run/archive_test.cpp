@@ -112,7 +112,7 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
                            "Ukupno datoteka za backup: 4<BR>", "Ukupno datoteka u backupu: 4<BR>",
                            "Popis datoteka koje NISU u backupu (0).", "Popis datoteka u backupu (4).",
                            "</BODY></HTML>"})
-    EXPECT_TRUE(Has(report, line)) << line;
+    EXPECT_TRUE(Has(report, line)) << line << "\n" << report << "\n" << testsupport::ReadFile(p / "backup.log");
   EXPECT_TRUE(Has(report, "Naziv backup datoteke:" + Archive(p)));
 
   std::string zip = e2e::Unix("unzip -t " + e2e::UnixPath(Zip(p)) + " && unzip -l " + e2e::UnixPath(Zip(p)));
@@ -124,8 +124,13 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& f) { return Has(f, field); }))
         << field;
   }
-  // The program runs on after the run has ended; its echo makes the file before it fills it.
-  for (int i = 0; i < 200 && testsupport::ReadFile(p / "post.txt").empty(); ++i) Sleep(50);
+  // The program runs on after the run has ended; its echo makes the file before it fills
+  // it, and the line is whole once its CR LF is there.
+  auto whole = [&] {
+    const std::string text = testsupport::ReadFile(p / "post.txt");
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+  };
+  for (int i = 0; i < 1200 && !whole(); ++i) Sleep(50);
   EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n")
       << testsupport::ReadFile(p / "backup.log");
   EXPECT_TRUE(Has(report, "Podešeno je pokretanje programa: " + p / "post.bat"));
