@@ -33,10 +33,14 @@ TempDir::TempDir(const std::string& under) {
   GetTempPathW(MAX_PATH, base);
   std::wstring parent = under.empty() ? std::wstring(base) : kit::Wide(under) + L"\\";
   if (!under.empty()) CreateDirectoryW(kit::Wide(under).c_str(), nullptr);
-  std::wstring dir = parent + L"bt" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                     std::to_wstring(++counter);
-  RemoveTree(dir);
-  CreateDirectoryW(dir.c_str(), nullptr);
+  // Wine gives a process id again once enough processes have ended, and a suite starts
+  // thousands: the id and the counter alone could name the folder of an earlier test
+  // program, which something that program started may still write into. A folder that is
+  // there already is never taken.
+  std::wstring dir;
+  do {
+    dir = parent + L"bt" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
+  } while (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
   path_ = kit::Narrow(dir);
 }
 
