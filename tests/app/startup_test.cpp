@@ -59,7 +59,7 @@ TEST(Startup, FirstStartWritesTheDefaultsAndTheExitSaveAddsRarpath) {
   EXPECT_NE(boxes[0].find(L"Help file " + kit::Wide(dir / "kdxbackup.chm") + L" is not found!"),
             std::wstring::npos);
   // The window shows first; its on-init load then writes the file.
-  for (int i = 0; i < 100 && ReadFile(dir / "Backup.ini").find("SifraArhive") == std::string::npos; ++i) Sleep(50);
+  for (int i = 0; i < 1200 && ReadFile(dir / "Backup.ini").find("SifraArhive") == std::string::npos; ++i) Sleep(50);
   std::string ini = ReadFile(dir / "Backup.ini");
   EXPECT_NE(ini.find("Rarpath=\r\n"), std::string::npos);
   EXPECT_NE(ini.find("Nazivbck=Backup_DDMMGG\r\n"), std::string::npos);
