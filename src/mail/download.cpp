@@ -47,10 +47,14 @@ bool DOWNLOAD(const DayReport& report, bool showError, int result) {
   if (!ISINTERNET(report)) return false;
   const char* letter = result == 2 ? "P" : result == 3 ? "N" : "D";
   Endpoint server = UpdateHost();
+  // One deadline for the whole exchange (connect, request, reply): a server that sends a
+  // byte now and then cannot hold the run past it.
+  const unsigned limitMs = GetTimeouts().replyMs;
+  const Deadline deadline = DeadlineIn(limitMs);
   Log("Spajam se na server " + server.host + " port " + std::to_string(server.port));
 
   Socket s;
-  if (!s.Connect(server.host, server.port)) {
+  if (!s.Connect(server.host, server.port, deadline)) {
     if (showError) {
       std::string text = "Server trenutno nije dostupan!\r\n\r\nAdresa:" + server.host;
       Log(text);
@@ -64,17 +68,19 @@ bool DOWNLOAD(const DayReport& report, bool showError, int result) {
   std::string request =
       "GET /cgi-bin/bcksend.cgi?" + PercentEncode(settings::Settings().Trelvanka) + "&" + letter;
   Log("Saljem upit: " + request + " HTTP/1.0");
-  if (!s.SendAll(request + " HTTP/1.0\r\n\r\n")) return false;
+  if (!s.SendAll(request + " HTTP/1.0\r\n\r\n", deadline)) return false;
   Log("Poslan upit");
   Log("Cekam http odgovor");
 
-  // The reply ends when the server closes, a wait runs out or 800 bytes are in.
+  // The reply ends when the server closes, the deadline comes or 800 bytes are in.
   std::string reply;
   while (reply.size() < kReplyLimit) {
-    std::string chunk = s.Receive(kReplyLimit - reply.size());
+    std::string chunk = s.Receive(kReplyLimit - reply.size(), nullptr, deadline);
     if (chunk.empty()) break;
     reply += chunk;
   }
+  if (reply.size() < kReplyLimit && Passed(deadline))
+    Log("Server nije poslao odgovor u " + std::to_string((limitMs + 999) / 1000) + " s");
   Log("Primljen http:" + reply);
   kit::DoEvents();
   s.Close();

@@ -1,5 +1,6 @@
 // HTTP/1.0 GET: one request on its own connection, the whole reply read until the server
 // closes.
+#include <algorithm>
 #include <cstdlib>
 
 #include "mail/mail.h"
@@ -24,8 +25,9 @@ HttpClient::~HttpClient() = default;
 
 bool HttpClient::Connect(const Endpoint& server) {
   server_ = server;
+  deadline_ = DeadlineIn(GetTimeouts().transferMs);
   if (!OneLine(server.host)) return false;
-  return socket_->Connect(server.host, server.port);
+  return socket_->Connect(server.host, server.port, deadline_);
 }
 
 HttpReply HttpClient::Get(const std::string& path, size_t limit) {
@@ -35,10 +37,14 @@ HttpReply HttpClient::Get(const std::string& path, size_t limit) {
   if (server_.port != 80) host += ':' + std::to_string(server_.port);
   std::string request = "GET " + (path.empty() ? std::string("/") : path) + " HTTP/1.0\r\n" +
                         "Host: " + host + "\r\n" + "User-Agent: " + UserAgent() + "\r\n\r\n";
-  if (!socket_->SendAll(request)) return reply;
+  if (!socket_->SendAll(request, std::min<Deadline>(deadline_, DeadlineIn(GetTimeouts().replyMs))))
+    return reply;
   bool closed = false;
   while (reply.raw.size() < limit) {
-    std::string chunk = socket_->Receive(limit - reply.raw.size(), &closed);
+    // A server silent for the reply time-out is gone; one that trickles ends at the
+    // exchange's deadline.
+    Deadline wait = std::min<Deadline>(deadline_, DeadlineIn(GetTimeouts().replyMs));
+    std::string chunk = socket_->Receive(limit - reply.raw.size(), &closed, wait);
     if (chunk.empty()) break;
     reply.raw += chunk;
   }

@@ -36,12 +36,16 @@ void SetUpdateHost(const Endpoint& endpoint);
 // nothing when no host is named.
 std::optional<Endpoint> ParseEndpoint(const std::string& text);
 
-// Every connection attempt and every wait for a server (one SMTP reply, one send, one
-// read of the notice or the HTTP reply) is bounded; running out is a failure like any
-// other. Tests shorten them.
+// Every connection attempt and every wait for a server is bounded; running out is a
+// failure like any other. Tests shorten them.
 struct Timeouts {
-  unsigned connectMs = 30000;
+  unsigned connectMs = 30000;  // one connection attempt
+  // One SMTP reply with all its lines, one send, and the whole result notice (connect,
+  // request and reply).
   unsigned replyMs = 60000;
+  // The whole exchange of one HttpClient, from Connect to the reply's last byte: long
+  // enough for the new program file on a slow line.
+  unsigned transferMs = 600000;
 };
 void SetTimeouts(const Timeouts& timeouts);
 Timeouts GetTimeouts();
@@ -73,6 +77,10 @@ std::string LOGSTRING(int status = 1, const std::string& text = "");
 // Opens a TCP connection to the probe host. When none can be opened, notes it in the
 // open run report (reporting::HTMARCH) or else in the day's report, and returns false.
 bool ISINTERNET(const DayReport& report);
+
+// Writes a note (date and time, the version, then `text`) where the probe writes its own:
+// into the open run report, else at the end of the day's report (created when missing).
+void NoteInDayReport(const DayReport& report, const std::string& text);
 
 // Sends the report mail to the recipients of the mail settings (settings::Settings()),
 // after the probe; shows its own 10-second boxes on failure; true when the server took
@@ -115,10 +123,11 @@ class HttpClient {
   HttpClient();
   ~HttpClient();
 
-  // Opens the TCP connection; false when none could be opened.
+  // Opens the TCP connection; false when none could be opened. The exchange's one deadline
+  // (Timeouts::transferMs) starts here.
   bool Connect(const Endpoint& server);
   // "GET path HTTP/1.0" with Host and User-Agent headers (UserAgent()); reads the whole
-  // reply until the server closes (or until `limit` bytes, or a wait runs out).
+  // reply until the server closes (or until `limit` bytes, or the deadline comes).
   HttpReply Get(const std::string& path, size_t limit = 64 * 1024 * 1024);
   // Closes the connection; false when the system could not close it (or none was open).
   bool Close();
@@ -126,6 +135,7 @@ class HttpClient {
  private:
   std::unique_ptr<Socket> socket_;
   Endpoint server_;
+  unsigned long long deadline_ = 0;
 };
 
 // "KDX Backup/" + the program's version.

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "kit/clock.h"
 #include "kit/files.h"
@@ -30,11 +31,59 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-// Text with Croatian letters goes as an encoded word of its own character set.
-std::string HeaderText(const std::string& text) {
+// A header is folded before a piece that would take its line past this (RFC 5322's advice;
+// its hard limit is 998).
+constexpr size_t kFoldAt = 78;
+// Windows-1250 bytes in one encoded word: 48 Base64 characters, whole 3-byte units, so the
+// word "=?windows-1250?B?...?=" is 67 characters (at most 75 allowed) and even the first
+// one fits a line after "Subject: ". One byte is one character in this set, so a word never
+// ends inside a letter.
+constexpr size_t kWordBytes = 36;
+
+// The pieces of a header text: its blank-separated words when it is plain ASCII, else
+// encoded words of its own character set (several when it is long, each whole).
+std::vector<std::string> HeaderWords(const std::string& text) {
   std::string line = OneLine(text);
-  if (IsAscii(line)) return line;
-  return "=?windows-1250?B?" + Base64(line) + "?=";
+  std::vector<std::string> words;
+  if (IsAscii(line)) {
+    size_t start = 0;
+    for (size_t blank; (blank = line.find(' ', start)) != std::string::npos; start = blank + 1)
+      words.push_back(line.substr(start, blank - start));
+    words.push_back(line.substr(start));
+    return words;
+  }
+  for (size_t i = 0; i < line.size(); i += kWordBytes)
+    words.push_back("=?windows-1250?B?" + Base64(line.substr(i, kWordBytes)) + "?=");
+  return words;
+}
+
+std::string HeaderText(const std::string& text) {
+  std::string out;
+  for (const std::string& w : HeaderWords(text)) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// "Name: " and the pieces joined by `joint` (ending in a blank: ", " or " "), with the blank
+// of a joint turned into CR LF + blank where the next piece would pass kFoldAt. A line that
+// holds one long piece stays whole (never a line of blanks only).
+std::string Folded(const std::string& name, const std::vector<std::string>& pieces,
+                   const std::string& joint) {
+  std::string out = name + ": ";
+  size_t lineStart = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const std::string& piece = pieces[i];
+    if (i > 0) {
+      if (!piece.empty() && out.size() - lineStart + joint.size() + piece.size() > kFoldAt) {
+        out += joint.substr(0, joint.size() - 1) + "\r\n";
+        lineStart = out.size();
+        out += ' ';
+      } else {
+        out += joint;
+      }
+    }
+    out += piece;
+  }
+  return out + "\r\n";
 }
 
 std::string Quoted(const std::string& text) {
@@ -48,10 +97,12 @@ std::string Quoted(const std::string& text) {
 
 // The display text is quoted: it is usually an address itself, whose "@" a bare name
 // may not carry.
-std::string Mailbox(const MailAddress& a) {
+std::string Mailbox(const std::string& name, const MailAddress& a) {
   std::string display = OneLine(a.display);
-  std::string shown = IsAscii(display) ? Quoted(display) : HeaderText(display);
-  return shown + " " + OneLine(a.address);
+  std::vector<std::string> pieces =
+      IsAscii(display) ? std::vector<std::string>{Quoted(display)} : HeaderWords(display);
+  pieces.push_back(OneLine(a.address));
+  return Folded(name, pieces, " ");
 }
 
 std::string Base64Lines(const std::string& bytes) {
@@ -111,14 +162,14 @@ std::string MailDate() {
 
 std::string BuildMime(const MailMessage& m, const std::string& date,
                       const std::string& boundary) {
-  std::string to;
-  for (const MailAddress& r : m.recipients) to += (to.empty() ? "" : ", ") + OneLine(r.address);
+  std::vector<std::string> to;
+  for (const MailAddress& r : m.recipients) to.push_back(OneLine(r.address));
   std::string out;
   out += "Date: " + date + "\r\n";
-  out += "From: " + Mailbox(m.sender) + "\r\n";
-  out += "Reply-To: " + Mailbox(m.sender) + "\r\n";
-  out += "To: " + to + "\r\n";
-  out += "Subject: " + HeaderText(m.subject) + "\r\n";
+  out += Mailbox("From", m.sender);
+  out += Mailbox("Reply-To", m.sender);
+  out += Folded("To", to, ", ");
+  out += Folded("Subject", HeaderWords(m.subject), " ");
   out += m.priority == 1 ? "X-Priority: 1 (Highest)\r\n" : "X-Priority: 3 (Normal)\r\n";
   out += "MIME-Version: 1.0\r\n";
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
@@ -130,9 +181,9 @@ std::string BuildMime(const MailMessage& m, const std::string& date,
   for (const std::string& path : m.attachments) {
     std::string name = Quoted(HeaderText(FileName(path)));
     out += "--" + boundary + "\r\n";
-    out += "Content-Type: application/octet-stream; name=" + name + "\r\n";
+    out += "Content-Type: application/octet-stream;\r\n name=" + name + "\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
-    out += "Content-Disposition: attachment; filename=" + name + "\r\n\r\n";
+    out += "Content-Disposition: attachment;\r\n filename=" + name + "\r\n\r\n";
     out += Base64Lines(kit::ReadWholeFile(path));
   }
   out += "--" + boundary + "--\r\n";

@@ -94,7 +94,13 @@ SOCKET ConnectOne(const sockaddr* address, int length, unsigned long long ms) {
   return s;
 }
 
+// The deadline of a step: the caller's, or the step's own time-out from now.
+Deadline Or(Deadline deadline, unsigned ms) { return deadline ? deadline : DeadlineIn(ms); }
+
 }  // namespace
+
+Deadline DeadlineIn(unsigned long long ms) { return GetTickCount64() + ms; }
+bool Passed(Deadline deadline) { return Left(deadline) == 0; }
 
 void SetTimeouts(const Timeouts& timeouts) { CurrentTimeouts() = timeouts; }
 Timeouts GetTimeouts() { return CurrentTimeouts(); }
@@ -110,7 +116,7 @@ bool Socket::Close() {
   return closed;
 }
 
-bool Socket::Connect(const std::string& host, int port) {
+bool Socket::Connect(const std::string& host, int port, Deadline until) {
   Close();
   if (!StartWinsock() || host.empty() || port <= 0 || port > 65535) return false;
   addrinfo hints{};
@@ -119,7 +125,8 @@ bool Socket::Connect(const std::string& host, int port) {
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
-  unsigned long long deadline = GetTickCount64() + CurrentTimeouts().connectMs;
+  Deadline deadline = DeadlineIn(CurrentTimeouts().connectMs);
+  if (until) deadline = std::min(deadline, until);
   for (addrinfo* a = found; a && !IsOpen(); a = a->ai_next) {
     unsigned long long left = Left(deadline);
     if (left == 0) break;
@@ -130,10 +137,10 @@ bool Socket::Connect(const std::string& host, int port) {
   return IsOpen();
 }
 
-bool Socket::SendAll(const std::string& bytes) {
+bool Socket::SendAll(const std::string& bytes, Deadline until) {
   if (!IsOpen()) return false;
   SOCKET s = static_cast<SOCKET>(sock_);
-  unsigned long long deadline = GetTickCount64() + CurrentTimeouts().replyMs;
+  Deadline deadline = Or(until, CurrentTimeouts().replyMs);
   size_t sent = 0;
   while (sent < bytes.size()) {
     if (!WaitFor(s, true, Left(deadline))) return false;
@@ -148,7 +155,7 @@ bool Socket::SendAll(const std::string& bytes) {
   return true;
 }
 
-std::string Socket::Receive(size_t limit, bool* closed) {
+std::string Socket::Receive(size_t limit, bool* closed, Deadline deadline) {
   if (closed) *closed = false;
   if (!pending_.empty()) {
     std::string out = pending_.substr(0, limit);
@@ -157,7 +164,7 @@ std::string Socket::Receive(size_t limit, bool* closed) {
   }
   if (!IsOpen() || limit == 0) return {};
   SOCKET s = static_cast<SOCKET>(sock_);
-  if (!WaitFor(s, false, CurrentTimeouts().replyMs)) return {};
+  if (!WaitFor(s, false, Left(Or(deadline, CurrentTimeouts().replyMs)))) return {};
   std::string buf(std::min<size_t>(limit, 1 << 16), '\0');
   int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
   if (n <= 0) {
@@ -168,24 +175,23 @@ std::string Socket::Receive(size_t limit, bool* closed) {
   return buf;
 }
 
-bool Socket::ReceiveLine(std::string& line) {
-  // A reply line longer than this is no server's reply: give up rather than grow forever.
-  constexpr size_t kLineLimit = 1 << 16;
-  unsigned long long deadline = GetTickCount64() + CurrentTimeouts().replyMs;
+LineEnd Socket::ReceiveLine(std::string& line, Deadline deadline, size_t maxLine) {
   for (;;) {
     size_t lf = pending_.find('\n');
-    if (lf != std::string::npos) {
+    if (lf != std::string::npos && lf <= maxLine + 1) {
       line = pending_.substr(0, lf);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       pending_.erase(0, lf + 1);
-      return true;
+      return LineEnd::Line;
     }
-    if (!IsOpen() || pending_.size() > kLineLimit) return false;
+    // (+1 for the CR before the LF.)
+    if (pending_.size() > maxLine + 1) return LineEnd::TooLong;
+    if (!IsOpen()) return LineEnd::Closed;
     SOCKET s = static_cast<SOCKET>(sock_);
-    if (!WaitFor(s, false, Left(deadline))) return false;
+    if (!WaitFor(s, false, Left(deadline))) return Passed(deadline) ? LineEnd::TimedOut : LineEnd::Closed;
     char buf[4096];
     int n = recv(s, buf, sizeof buf, 0);
-    if (n <= 0) return false;
+    if (n <= 0) return LineEnd::Closed;
     pending_.append(buf, static_cast<size_t>(n));
   }
 }

@@ -15,14 +15,14 @@ namespace mail {
 
 namespace {
 
-void WriteNote(int handle) {
+void WriteNote(int handle, const std::string& text) {
   kit::DateTime now = kit::Now();
   char stamp[96];
   std::snprintf(stamp, sizeof stamp, "Datum: %02d.%02d.%02d  Vrijeme: %02d:%02d:%02d", now.day,
                 now.month, now.year % 100, now.hour, now.minute, now.second);
   reporting::HTML_LINETEXT(handle, std::string("<p class=\"blue\">") + stamp + "</p>");
   reporting::HTML_LINETEXT(handle, "KDX Backup verzija: " + settings::State().cVersion);
-  reporting::HTML_LINETEXT(handle, "Podešeno je slanje mailova ali trenutno nema internet veze.");
+  reporting::HTML_LINETEXT(handle, text);
 }
 
 bool Exists(const std::string& path) {
@@ -38,6 +38,24 @@ std::string DayReportPath(const DayReport& report) {
   return settings::BackupNamesOf(report.target, report.name).base + ".html";
 }
 
+void NoteInDayReport(const DayReport& report, const std::string& text) {
+  if (reporting::HTML_ISOPEN(reporting::HTMARCH)) {
+    // The run's own report: it stays open, the run goes on writing and ends it.
+    WriteNote(reporting::HTMARCH, text);
+  } else if (std::string file = DayReportPath(report); !file.empty()) {
+    // (No target, no report: nothing is written into a drive's root for it.)
+    int handle;
+    if (Exists(file)) {
+      handle = reporting::HTML_APPEND(file);
+    } else {
+      handle = reporting::HTML_INI(file, "KDX Backup log file <br>");
+      reporting::HTML_LINE(handle);
+    }
+    WriteNote(handle, text);
+    reporting::HTML_END(handle);
+  }
+}
+
 bool ISINTERNET(const DayReport& report) {
   Endpoint probe = ProbeHost();
   {
@@ -48,21 +66,7 @@ bool ISINTERNET(const DayReport& report) {
       return true;
     }
   }
-  if (reporting::HTML_ISOPEN(reporting::HTMARCH)) {
-    // The run's own report: it stays open, the run goes on writing and ends it.
-    WriteNote(reporting::HTMARCH);
-  } else if (std::string file = DayReportPath(report); !file.empty()) {
-    // (No target, no report: nothing is written into a drive's root for it.)
-    int handle;
-    if (Exists(file)) {
-      handle = reporting::HTML_APPEND(file);
-    } else {
-      handle = reporting::HTML_INI(file, "KDX Backup log file <br>");
-      reporting::HTML_LINE(handle);
-    }
-    WriteNote(handle);
-    reporting::HTML_END(handle);
-  }
+  NoteInDayReport(report, "Podešeno je slanje mailova ali trenutno nema internet veze.");
   kit::DoEvents();
   return false;
 }

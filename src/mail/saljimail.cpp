@@ -9,6 +9,7 @@
 #include "mail/smtp.h"
 #include "reporting/reporting.h"
 #include "settings/settings.h"
+#include "settings/store.h"
 
 namespace mail {
 
@@ -49,16 +50,67 @@ void PlainBox(const std::string& text) {
   kit::ShowBox(GetActiveWindow(), text, "", MB_OK | MB_SYSTEMMODAL | MB_TOPMOST);
 }
 
+// backup.log's lines carry no Croatian letters.
+std::string WithoutDiacritics(const std::string& text) {
+  static const std::string_view kFrom = "\xE8\xE6\xF0\x9A\x9E\xC8\xC6\xD0\x8A\x8E";
+  static const std::string_view kTo = "ccdszCCDSZ";
+  std::string out = text;
+  for (char& c : out) {
+    size_t i = kFrom.find(c);
+    if (i != std::string_view::npos) c = kTo[i];
+  }
+  return out;
+}
+
+// A mail the program itself gave up on (not one a server refused) is said where a run's
+// lines are read later: in backup.log and in the day's report.
+void NoteNotSent(const DayReport& report, const std::string& why) {
+  const std::string text = "Mail nije poslan. " + why;
+  reporting::LOGFILE(settings::ProgramFolder() + "\\backup.log", WithoutDiacritics(text));
+  NoteInDayReport(report, text);
+}
+
+// A stored password that does not unprotect here is held empty: it is never sent, and
+// why not is said. "" when the login may go ahead.
+std::string UnreadablePassword(const settings::BackupSettings& s) {
+  if (s.MailUser.empty() || !s.MailPass.empty()) return {};
+  for (const settings::UnreadableSecret& secret : settings::UnreadableSecrets()) {
+    if (secret.key != "MailPass") continue;
+    return "Lozinka MailPass iz " + settings::IniPath() +
+           " ne može se pročitati na ovom računalu (DOS ERROR: " + std::to_string(secret.error) +
+           "), pa se prijava ne pokušava. Upišite lozinku ponovo na stranici Mail.";
+  }
+  return {};
+}
+
+// A session that failed: the box with the server's reply, or with why the program gave up
+// (which is also noted).
+bool Failed(SmtpClient& smtp, const DayReport& report, const std::string& box) {
+  const std::string failure = smtp.Failure();
+  const std::string error = failure.empty() ? smtp.LastError() : failure;
+  if (!failure.empty()) NoteNotSent(report, failure);
+  smtp.Close();
+  Box(box + "\r\n" + error);
+  return false;
+}
+
 // The mail of SALJIMAIL once the probe found a connection.
-bool SendMail(const std::string& attachment, const std::string& text, int status,
-              const std::string& extraHtml) {
+bool SendMail(const DayReport& report, const std::string& attachment, const std::string& text,
+              int status, const std::string& extraHtml) {
   settings::BackupSettings& s = settings::Settings();
+  if (std::string why = UnreadablePassword(s); !why.empty()) {
+    NoteNotSent(report, why);
+    Box("Greška prilikom prijave na mail server\r\n" + why);
+    return false;
+  }
   int port = s.MailPort.empty() ? 25 : static_cast<int>(kit::ToNumber(s.MailPort));
   std::string body = settings::W2HTML(LOGSTRING(status, text) + "<br>" + extraHtml);
 
   SmtpClient smtp;
   if (!smtp.Connect(s.Mailserver, port)) {
+    const std::string failure = smtp.Failure();
     smtp.Close();
+    if (!failure.empty()) NoteNotSent(report, failure);
     Box("Ne mogu se spojiti na:" + s.Mailserver);
     return false;
   }
@@ -75,18 +127,9 @@ bool SendMail(const std::string& attachment, const std::string& text, int status
   if (!attachment.empty()) m.attachments.push_back(attachment);
   m.htmlBody = body;
 
-  if (!s.MailUser.empty() && !smtp.Login(s.MailUser, s.MailPass)) {
-    std::string error = smtp.LastError();
-    smtp.Close();
-    Box("Greška prilikom prijave na mail server\r\n" + error);
-    return false;
-  }
-  if (!smtp.Send()) {
-    std::string error = smtp.LastError();
-    smtp.Close();
-    Box("Greška prilikom slanja poruke na mail server\r\n" + error);
-    return false;
-  }
+  if (!s.MailUser.empty() && !smtp.Login(s.MailUser, s.MailPass))
+    return Failed(smtp, report, "Greška prilikom prijave na mail server");
+  if (!smtp.Send()) return Failed(smtp, report, "Greška prilikom slanja poruke na mail server");
   smtp.Close();
   return true;
 }
@@ -97,7 +140,7 @@ bool SALJIMAIL(const DayReport& report, const std::string& attachment, bool flag
                const std::string& text, int status, const std::string& extraHtml) {
   // The report mail of a run: no connection is noted in the report, not shown.
   if (!ISINTERNET(report)) return false;
-  return SendMail(attachment, text, status, extraHtml);
+  return SendMail(report, attachment, text, status, extraHtml);
 }
 
 void TESTMAIL(const MailPage& page, const DayReport& report) {
@@ -139,7 +182,7 @@ void TESTMAIL(const MailPage& page, const DayReport& report) {
              std::to_string(probe.port) + ".\r\nTest mail nije poslan.");
     return;
   }
-  if (SendMail("", "", 4, "")) PlainBox("Test mail je poslan");
+  if (SendMail(report, "", "", 4, "")) PlainBox("Test mail je poslan");
 }
 
 }  // namespace mail

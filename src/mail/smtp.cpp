@@ -38,14 +38,28 @@ std::string Boundary() {
 
 }  // namespace
 
-bool SmtpClient::ReadReply(int& code) {
-  // A reply is lines "ddd-text" ending with one "ddd text" (or a bare "ddd").
+bool SmtpClient::ReadReply(int& code, const std::string& stage) {
+  // A reply is lines "ddd-text" ending with one "ddd text" (or a bare "ddd"). The whole of
+  // it has one deadline and one bound: a server that trickles continuation lines or never
+  // ends its reply cannot hold the run or fill the memory.
+  const unsigned limitMs = GetTimeouts().replyMs;
+  const Deadline deadline = DeadlineIn(limitMs);
   std::string text;
   for (;;) {
     std::string line;
-    if (!socket_.ReceiveLine(line)) {
+    LineEnd end = socket_.ReceiveLine(line, deadline, kReplyLineLimit);
+    if (end == LineEnd::Line && text.size() + line.size() > kReplyLimit) end = LineEnd::TooLong;
+    if (end != LineEnd::Line) {
       broken_ = true;
-      lastError_ = text;
+      lastError_ = end == LineEnd::Closed ? text : std::string();
+      if (end == LineEnd::TimedOut) {
+        failure_ = "Mail server nije završio odgovor (" + stage + ") u " +
+                   std::to_string((limitMs + 999) / 1000) + " s.";
+      } else if (end == LineEnd::TooLong) {
+        failure_ = "Odgovor mail servera (" + stage + ") je predug: redak duži od " +
+                   std::to_string(kReplyLineLimit / 1024) + " KB ili odgovor duži od " +
+                   std::to_string(kReplyLimit / 1024) + " KB.";
+      }
       return false;
     }
     text += (text.empty() ? "" : "\r\n") + line;
@@ -60,54 +74,64 @@ bool SmtpClient::ReadReply(int& code) {
   }
 }
 
-bool SmtpClient::Command(const std::string& line, std::initializer_list<int> accepted) {
+bool SmtpClient::Expect(std::initializer_list<int> accepted, const std::string& stage) {
   if (broken_) return false;
-  if (!line.empty() && !socket_.SendAll(line + "\r\n")) {
-    broken_ = true;
-    lastError_.clear();
-    return false;
-  }
   int code = 0;
-  if (!ReadReply(code)) return false;
+  if (!ReadReply(code, stage)) return false;
   for (int a : accepted) {
     if (code == a) return true;
   }
   return false;
 }
 
+bool SmtpClient::Command(const std::string& line, std::initializer_list<int> accepted,
+                         const std::string& stage) {
+  if (broken_) return false;
+  // Every command is sent, an empty line too (an empty password answers its prompt so):
+  // no reply is waited for that nothing asked.
+  if (!socket_.SendAll(line + "\r\n")) {
+    broken_ = true;
+    lastError_.clear();
+    return false;
+  }
+  return Expect(accepted, stage);
+}
+
 bool SmtpClient::Connect(const std::string& server, int port) {
   broken_ = false;
   lastError_.clear();
+  failure_.clear();
   if (!socket_.Connect(server, port)) return false;
   std::string me = LocalHostName();
-  return Command("", {220}) &&
-         (Command("EHLO " + me, {250}) || Command("HELO " + me, {250}));
+  return Expect({220}, "pozdrav") &&
+         (Command("EHLO " + me, {250}, "EHLO") || Command("HELO " + me, {250}, "HELO"));
 }
 
 bool SmtpClient::Login(const std::string& user, const std::string& password) {
   // Only the 334 codes count; the prompts' wording differs from server to server.
-  return Command("AUTH LOGIN", {334}) && Command(Base64(user), {334}) &&
-         Command(Base64(password), {235});
+  return Command("AUTH LOGIN", {334}, "AUTH") && Command(Base64(user), {334}, "AUTH") &&
+         Command(Base64(password), {235}, "AUTH");
 }
 
 bool SmtpClient::Send() {
-  if (!Command("MAIL FROM:" + OneLine(message_.sender.address), {250})) return false;
+  if (!Command("MAIL FROM:" + OneLine(message_.sender.address), {250}, "MAIL FROM"))
+    return false;
   for (const MailAddress& r : message_.recipients) {
-    if (!Command("RCPT TO:" + OneLine(r.address), {250, 251})) return false;
+    if (!Command("RCPT TO:" + OneLine(r.address), {250, 251}, "RCPT TO")) return false;
   }
-  if (!Command("DATA", {354})) return false;
+  if (!Command("DATA", {354}, "DATA")) return false;
   std::string data = DotStuffed(BuildMime(message_, MailDate(), Boundary()));
   if (!socket_.SendAll(data)) {
     broken_ = true;
     lastError_.clear();
     return false;
   }
-  return Command("", {250});
+  return Expect({250}, "kraj poruke");
 }
 
 void SmtpClient::Close() {
   // After a broken wait a QUIT would only wait once more for a server that is gone.
-  if (socket_.IsOpen() && !broken_) Command("QUIT", {221});
+  if (socket_.IsOpen() && !broken_) Command("QUIT", {221}, "QUIT");
   socket_.Close();
   broken_ = false;
 }

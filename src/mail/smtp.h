@@ -42,16 +42,29 @@ class SmtpClient {
   // QUIT when the session is still sound, then the connection is closed.
   void Close();
   const std::string& LastError() const { return lastError_; }
+  // Why the client itself gave up on the session (a reply that did not end in time or grew
+  // past its bound), as the user reads it; "" when the server's reply or a broken
+  // connection ended the operation.
+  const std::string& Failure() const { return failure_; }
+
+  // Bounds on one reply, all its continuation lines together: its time is the reply
+  // time-out (Timeouts::replyMs).
+  static constexpr size_t kReplyLineLimit = 4 * 1024;
+  static constexpr size_t kReplyLimit = 64 * 1024;
 
  private:
-  // Sends one command line (nothing when `line` is empty) and reads the reply; true when
-  // its code is one of `accepted`. The reply's text becomes the last error.
-  bool Command(const std::string& line, std::initializer_list<int> accepted);
-  bool ReadReply(int& code);
+  // Sends one command line and reads the reply; true when its code is one of `accepted`.
+  // The reply's text becomes the last error. `stage` names the exchange in a failure.
+  bool Command(const std::string& line, std::initializer_list<int> accepted,
+               const std::string& stage);
+  // Reads a reply the server sends unasked (its greeting, the reply after the message).
+  bool Expect(std::initializer_list<int> accepted, const std::string& stage);
+  bool ReadReply(int& code, const std::string& stage);
 
   Socket socket_;
   MailMessage message_;
   std::string lastError_;
+  std::string failure_;
   bool broken_ = false;  // a wait ran out or the connection failed: no QUIT
 };
 

@@ -169,6 +169,20 @@ TEST_F(Notice, SilentServerTimesOut) {
   EXPECT_EQ(LogLines().back(), "Primljen http:");
 }
 
+// A server that sends a byte now and then: the whole exchange has one limit, not one per
+// read, and backup.log says the reply did not come in time.
+TEST_F(Notice, TrickledReplyEndsAtTheExchangeLimit) {
+  peer_->Configure("trickle=1\n");
+  const std::string whole = "HTTP/1.0 200 OK\r\n\r\n<BACKUP>DA";  // 30 bytes, 9 s
+  peer_->WriteFile("reply", whole);
+  EXPECT_FALSE(Download());
+  std::vector<std::string> lines = LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Server nije poslao odgovor u 1 s");
+  EXPECT_LT(lines.back().size(), ("Primljen http:" + whole).size());
+  EXPECT_EQ(lines.back().find("Primljen http:HT"), 0u) << "some bytes came";
+}
+
 // One GET per connection, as the update's window shows it: connect, get, close.
 mail::HttpReply Get(const mail::Endpoint& server, const std::string& path) {
   mail::HttpClient client;
@@ -205,6 +219,14 @@ TEST_F(Notice, HttpClientSendsHostAndUserAgentAndReadsTheWholeReply) {
   DWORD start = GetTickCount();
   EXPECT_FALSE(Get(server, "/").ok);
   EXPECT_LT(GetTickCount() - start, 5000u);
+
+  // Nor one trickled past the exchange's limit, however short each wait.
+  mail::SetTimeouts({1000, 1000, 1500});
+  peer_->Configure("trickle=1\n");
+  peer_->WriteFile("reply", "HTTP/1.0 200 OK\r\n\r\nbody");
+  mail::HttpReply trickled = Get(server, "/");
+  EXPECT_FALSE(trickled.ok);
+  EXPECT_EQ(trickled.raw.find("HT"), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 
 #include "kit/kit.h"
@@ -10,6 +11,7 @@
 #include "peer.h"
 #include "reporting/reporting.h"
 #include "settings/settings.h"
+#include "settings/store.h"
 #include "testsupport.h"
 
 namespace {
@@ -254,9 +256,131 @@ TEST_F(Mail, ServerThatStopsAnsweringTimesOut) {
   DWORD start = GetTickCount();
   EXPECT_FALSE(Send());
   EXPECT_LT(GetTickCount() - start, 5000u);
-  EXPECT_EQ(OnlyTimedBox(), "Greška prilikom slanja poruke na mail server\r\n");
+  EXPECT_EQ(OnlyTimedBox(), "Greška prilikom slanja poruke na mail server\r\n"
+                            "Mail server nije završio odgovor (kraj poruke) u 1 s.");
   EXPECT_TRUE(Events().Has("message"));
   EXPECT_FALSE(Events().Has("quit"));
+}
+
+// What this test added to backup.log since `from`.
+std::string LogSince(long long from) {
+  std::string log = testsupport::ReadFile(settings::ProgramFolder() + "\\backup.log");
+  return from >= 0 && static_cast<size_t>(from) <= log.size() ? log.substr(from) : log;
+}
+
+// A reply that never ends (trickled continuation lines, a fast stream, one endless line)
+// fails at any stage within the reply limit; the mail is not sent, and backup.log and the
+// day's report say why.
+TEST_F(Mail, RepliesWithoutAnEndFailWithinTheirLimit) {
+  struct Case {
+    const char* stage;
+    const char* mode;
+    const char* box;
+    const char* why;
+  } cases[] = {
+      {"greeting", "trickle", "Ne mogu se spojiti na:127.0.0.1",
+       "Mail server nije završio odgovor (pozdrav) u 1 s."},
+      {"greeting", "endless", "Ne mogu se spojiti na:127.0.0.1",
+       "Odgovor mail servera (pozdrav) je predug"},
+      {"ehlo", "flood", "Ne mogu se spojiti na:127.0.0.1",
+       "Odgovor mail servera (EHLO) je predug"},
+      {"mail", "trickle", "Greška prilikom slanja poruke na mail server\r\n",
+       "Mail server nije završio odgovor (MAIL FROM) u 1 s."},
+      {"rcpt", "flood", "Greška prilikom slanja poruke na mail server\r\n",
+       "Odgovor mail servera (RCPT TO) je predug"},
+      {"message", "trickle", "Greška prilikom slanja poruke na mail server\r\n",
+       "Mail server nije završio odgovor (kraj poruke) u 1 s."},
+  };
+  settings::Settings().MailPort = std::to_string(peer_->Port("rogue"));
+  const std::string report = dir_ / "Log_050325.html";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + " " + c.mode);
+    peer_->Configure(std::string("rogue_stage=") + c.stage + "\nrogue_mode=" + c.mode + "\n");
+    long long logStart = testsupport::FileSize(settings::ProgramFolder() + "\\backup.log");
+    testsupport::BoxRecorder boxes;
+    EXPECT_FALSE(Send());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text.find(c.box), 0u) << boxes.boxes()[0].text;
+    std::string why = c.why;
+    if (c.box[0] == 'G') {
+      EXPECT_NE(boxes.boxes()[0].text.find(why), std::string::npos);
+    }
+    EXPECT_NE(testsupport::ReadFile(report).find("Mail nije poslan. " + why), std::string::npos);
+    for (char& ch : why) {
+      if (ch == '\x9A') ch = 's';
+    }
+    EXPECT_NE(LogSince(logStart).find("Mail nije poslan. " + why), std::string::npos)
+        << LogSince(logStart);
+  }
+}
+
+// A login with an empty password answers the prompt with an empty line: nothing waits on
+// a line that was never sent.
+TEST_F(Mail, EmptyPasswordIsSentAsAnEmptyLine) {
+  peer_->Configure("user=backup\npassword=\n");
+  settings::Settings().MailUser = "backup";
+  ASSERT_TRUE(Send());
+  EXPECT_EQ(Mails().at(0).Get("login"), "backup");
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+// A stored password protected on another computer is not tried: no session, and the
+// failure says why in the box, backup.log and the day's report.
+TEST_F(Mail, UnreadableStoredPasswordIsNotTried) {
+  testsupport::TempDir program;
+  settings::UseProgramFolder(program.path());
+  // Windows' own header on a block this computer cannot unprotect.
+  const std::string blob =
+      "AQAAANCMnd8BFdERjHoAwE/Cl+sAJUpvlLneAyhNcpe84QYrUHWav+QJLlN4ncLnDDFWe6DF6g80WX6jyO0SN1yBpsvwFTpfhKnO8xg9Yoes0fYbQGWKr9T5HkNojbLX/CFGa5C12v8kSW6TuN0CJ0xxlrvgBSpP";
+  testsupport::WriteFile(program / "Backup.ini", "[Main]\r\nMailPass=" + blob + "\r\n");
+  settings::BackupSettings loaded;
+  ASSERT_TRUE(settings::LoadSettingsFile(loaded));
+  ASSERT_EQ(loaded.MailPass, "");
+  settings::BackupSettings& s = settings::Settings();
+  s.MailUser = "backup";
+  s.MailPass = loaded.MailPass;
+  bool sent = Send();
+  std::string log = testsupport::ReadFile(program / "backup.log");
+  settings::UseProgramFolder("");
+  EXPECT_FALSE(sent);
+  EXPECT_NE(OnlyTimedBox().find("Greška prilikom prijave na mail server\r\nLozinka MailPass"),
+            std::string::npos);
+  EXPECT_NE(log.find("Mail nije poslan. Lozinka MailPass"), std::string::npos) << log;
+  EXPECT_NE(testsupport::ReadFile(dir_ / "Log_050325.html").find("Lozinka MailPass"),
+            std::string::npos);
+  for (const Record& r : peer_->Records("events")) EXPECT_FALSE(r.Has("ehlo")) << "a session";
+}
+
+// Long recipient lists and subjects are folded into lines of at most 78 characters, and a
+// subject with Croatian letters becomes encoded words of at most 75; the server reads back
+// what was set.
+TEST_F(Mail, LongHeadersAreFolded) {
+  std::string to;
+  for (int i = 0; i < 300; ++i) to += "primatelj" + std::to_string(i) + "@firma.hr;";
+  std::string croatian, ascii;
+  for (int i = 0; i < 20; ++i) croatian += "Izvješće čćžšđ ČĆŽŠĐ " + std::to_string(i) + " ";
+  for (int i = 0; i < 40; ++i) ascii += "izvjestaj  broj " + std::to_string(i) + " ";
+  for (const std::string& subject : {croatian, ascii}) {
+    peer_->Clear();
+    settings::Settings().To = to;
+    settings::Settings().Subject = subject;
+    ASSERT_TRUE(Send());
+    Record m = Mails().at(0);
+    EXPECT_EQ(m.All("rcpt").size(), 300u);
+    EXPECT_EQ(m.Get("header:Subject"), subject);
+    std::string parsedTo = m.Get("header:To");
+    EXPECT_EQ(std::count(parsedTo.begin(), parsedTo.end(), '@'), 300);
+    EXPECT_NE(parsedTo.find("primatelj299@firma.hr"), std::string::npos);
+    for (const std::string& line : m.All("header_line")) {
+      EXPECT_LE(line.size(), 78u) << line;
+      for (size_t at = 0; (at = line.find("=?", at)) != std::string::npos;) {
+        size_t end = line.find("?=", at + 17);
+        ASSERT_NE(end, std::string::npos) << line;
+        EXPECT_LE(end + 2 - at, 75u) << line;
+        at = end + 2;
+      }
+    }
+  }
 }
 
 // No session can start: the connect box names the server as typed.

@@ -2,7 +2,8 @@
 with the bytes of the file "reply" of its work folder and closes; a request for a path of
 its own is answered from "reply" + the path with every "/" made "_" when that file exists
 ("reply_UPDATE_BACKUP_BACKUP.NEW"); records each request's bytes as "request" lines of
-"requests". config key silent=1: read the request, never answer. Port: "http".
+"requests". config keys: silent=1: read the request, never answer; trickle=1: send the reply
+one byte every 0.3 s. Port: "http".
 """
 import asyncio
 import os
@@ -33,7 +34,14 @@ async def serve(reader, writer):
             name = own
     try:
         with open(os.path.join(peerbase.workdir(), name), "rb") as f:
-            writer.write(f.read())
+            reply = f.read()
+        if peerbase.config().get("trickle") == "1":
+            for i in range(len(reply)):
+                writer.write(reply[i:i + 1])
+                await writer.drain()
+                await asyncio.sleep(0.3)
+        else:
+            writer.write(reply)
         await writer.drain()
     except (FileNotFoundError, ConnectionError):
         pass

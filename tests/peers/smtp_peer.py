@@ -4,7 +4,11 @@ config keys: user, password (the one login accepted), refuse_ehlo, refuse_rcpt (
 address), refuse_data, refuse_message, stall_message (1 = on).
 Every command the server sees goes to "events"; every message taken, parsed with the
 email package, goes to "received" (see peerbase.append_record).
-Ports: "smtp" (the server) and "silent" (accepts and never answers).
+Ports: "smtp" (the server), "silent" (accepts and never answers) and "rogue", a bare
+SMTP dialogue that misbehaves at one stage: config rogue_stage (greeting, ehlo, mail,
+rcpt, data, message) and rogue_mode (trickle: a continuation line every 0.2 s for ever;
+flood: continuation lines as fast as they go; endless: one line that never ends); every
+line it reads goes to "rogue" as a "line" record.
 """
 import asyncio
 import email
@@ -79,6 +83,8 @@ def record(envelope, session):
         if msg[name] is not None:
             lines.append(("header:" + name, str(msg[name])))
     lines += [("raw:" + name, value) for name, value in msg.raw_items() if name == "To"]
+    head = raw.split(b"\r\n\r\n", 1)[0]
+    lines += [("header_line", line) for line in head.split(b"\r\n")]
     sender = msg["From"]
     if sender is not None and sender.addresses:
         lines.append(("from_display", sender.addresses[0].display_name))
@@ -123,6 +129,63 @@ class PeerSMTP(SMTP):
         await super().smtp_DATA(arg)
 
 
+ROGUE_REPLIES = {"greeting": b"220 rogue", "ehlo": b"250 rogue", "mail": b"250 OK",
+                 "rcpt": b"250 OK", "data": b"354 go on", "message": b"250 queued",
+                 "quit": b"221 bye"}
+
+
+async def misbehave(writer, mode):
+    if mode == "endless":
+        writer.write(b"220 ")
+    while True:
+        if mode == "endless":
+            writer.write(b"x" * 1024)
+        else:
+            writer.write(b"250-" + b"x" * 60 + b"\r\n")
+        await writer.drain()
+        await asyncio.sleep(0.2 if mode == "trickle" else 0)
+
+
+async def rogue(reader, writer):
+    cfg = peerbase.config()
+
+    async def reply(stage):
+        if cfg.get("rogue_stage") == stage:
+            await misbehave(writer, cfg.get("rogue_mode", "trickle"))
+        writer.write(ROGUE_REPLIES[stage] + b"\r\n")
+        await writer.drain()
+
+    try:
+        await reply("greeting")
+        while True:
+            line = await reader.readline()
+            if not line:
+                return
+            peerbase.append_record("rogue", [("line", line.rstrip(b"\r\n"))])
+            verb = line[:4].upper()
+            if verb in (b"EHLO", b"HELO"):
+                await reply("ehlo")
+            elif verb == b"MAIL":
+                await reply("mail")
+            elif verb == b"RCPT":
+                await reply("rcpt")
+            elif verb == b"DATA":
+                await reply("data")
+                while (await reader.readline()) not in (b".\r\n", b""):
+                    pass
+                await reply("message")
+            elif verb == b"QUIT":
+                await reply("quit")
+                return
+            else:
+                writer.write(b"500 what\r\n")
+                await writer.drain()
+    except ConnectionError:
+        pass
+    finally:
+        writer.close()
+
+
 async def main():
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
@@ -130,8 +193,10 @@ async def main():
                          auth_require_tls=False),
         "127.0.0.1", 0)
     quiet = await asyncio.start_server(peerbase.silent, "127.0.0.1", 0)
+    bad = await asyncio.start_server(rogue, "127.0.0.1", 0)
     peerbase.write_ports({"smtp": server.sockets[0].getsockname()[1],
-                          "silent": quiet.sockets[0].getsockname()[1]})
+                          "silent": quiet.sockets[0].getsockname()[1],
+                          "rogue": bad.sockets[0].getsockname()[1]})
     await peerbase.wait_for_end()
 
 
