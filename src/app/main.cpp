@@ -9,6 +9,7 @@
 #include "run/run.h"
 #include "service/service.h"
 #include "settings/settings.h"
+#include "update/update.h"
 
 namespace app {
 
@@ -64,7 +65,7 @@ int MAIN(const std::vector<std::string>& args) {
   word = kit::Upper(word);
   Log("KDX Backup v" + settings::State().cVersion);
   // The update writes its batch beside the program file, whatever the current folder.
-  DeleteFileW(kit::Wide(settings::ProgramFolder() + "\\updbck.bat").c_str());
+  update::AtStartUp();
 
   if (!word.empty() && !KnownWord(word)) {
     kit::MsgBox(UsageText());

@@ -1,6 +1,7 @@
 // The burning control: the texts of its codes, its speeds, and its members called by name.
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "kit/dispatch.h"
 #include "kit/text.h"
@@ -64,9 +65,12 @@ bool DispatchBurner::Ask(const wchar_t* member, std::initializer_list<Arg> args,
     std::string text = "Program Error: MCDBX." + kit::Narrow(member) + " " + code;
     if (!outcome.description.empty()) text += " " + outcome.description;
     reporting::LOGFILE(settings::ProgramFolder() + "\\backup.log", text);
+    if (rejected_.empty()) rejected_ = kit::Narrow(member);
   }
   return outcome.ok();
 }
+
+std::string DispatchBurner::TakeRejected() { return std::exchange(rejected_, std::string()); }
 
 long DispatchBurner::Number(const wchar_t* member, std::initializer_list<Arg> args) {
   Variant v;

@@ -2,6 +2,7 @@
 // to src/media.
 #pragma once
 #include <initializer_list>
+#include <string>
 
 #include "kit/dispatch.h"
 #include "media/media.h"
@@ -11,6 +12,8 @@ namespace media {
 class DispatchBurner : public Burner {
  public:
   explicit DispatchBurner(kit::com::ComPtr<IDispatch> control);
+
+  std::string TakeRejected() override;
 
   bool DEVICECOUNT(long& count) override;
   bool DEVICENAME(long device, std::string& name) override;
@@ -45,6 +48,7 @@ class DispatchBurner : public Burner {
   void Do(const wchar_t* member, std::initializer_list<kit::com::Arg> args);
 
   kit::com::ComPtr<IDispatch> control_;
+  std::string rejected_;
 };
 
 }  // namespace media

@@ -63,10 +63,14 @@ std::string MediaTypeText(long code);
 std::string SpeedText(double kilobytesPerSecond, bool dvd);
 
 // The members of the burning control the program calls. Every call that the control
-// rejects answers 0, false or "" and is logged; `Guarded` calls report the failure instead.
+// rejects answers 0, false or "" and is logged; the device count and names report the
+// failure instead.
 class Burner {
  public:
   virtual ~Burner() = default;
+  // The member of the first call the control rejected since the last ask ("" when none);
+  // asking forgets it. The device count and names do not count: they report their own.
+  virtual std::string TakeRejected() = 0;
   // Device count and names: false when the control rejected the call.
   virtual bool DEVICECOUNT(long& count) = 0;
   virtual bool DEVICENAME(long device, std::string& name) = 0;

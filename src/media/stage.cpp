@@ -54,6 +54,11 @@ class ReportTail {
 
 std::string Number(long n) { return std::to_string(n); }
 
+bool IsFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(kit::Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 class StageRun {
  public:
   StageRun(DiscStage& stage, kit::Progress& progress, Burner& burner)
@@ -61,6 +66,7 @@ class StageRun {
     running_.burner = &burner;
     running_.progress = &progress;
     gRunning = &running_;
+    burner_.TakeRejected();  // what the page's calls met before is not the stage's
   }
   ~StageRun() { gRunning = nullptr; }
   StageRun(const StageRun&) = delete;
@@ -92,15 +98,25 @@ class StageRun {
     progress_.Pump();
     kit::Wait(100);
     DeleteFileW(kit::Wide(stage_.cIsoFile).c_str());
-    burner_.PREPARE();
-    burner_.BUILDISOIMAGE(stage_.cIsoFile);
-    Poll(true);
+    if (!Refused()) {
+      burner_.PREPARE();
+      burner_.BUILDISOIMAGE(stage_.cIsoFile);
+      if (!Refused()) Poll(true);
+    }
     progress_.Bar(100);
+    if (Refused() && imageError_ == 0) imageError_ = -1;
+    // The control's word is not the image: an image that is not there was not made.
+    if (imageError_ == 0 && !IsFile(stage_.cIsoFile)) {
+      imageError_ = -1;
+      LogE(imageError_, ") - ISO datoteka nije napravljena: " + stage_.cIsoFile);
+      cause_ = "ISO datoteka " + stage_.cIsoFile + " nije napravljena.";
+    }
     if (imageError_ != 0) {
       report_.Line("<br> >> Došlo je do greške u izradi ISO datoteke.");
+      if (!cause_.empty()) report_.Line("<br> >> " + cause_);
       if (stage_.mode.empty()) {
         reporting::MSGT(10, "Došlo je do greške u izradi ISO datoteke.\r\n\r\nGreška:" +
-                                Number(imageError_), "Greška", "INFO");
+                                Number(imageError_) + Cause(), "Greška", "INFO");
       }
       stage_.result = 2;
     }
@@ -136,14 +152,37 @@ class StageRun {
     }
     stage_.deviceReady = true;
     LogE(Read(), ") - uređaj je spreman");
+    // A medium is not burnt from a list the control refused to build.
+    if (!Refused()) Burn();
+
+    if (kit::GetChecked(kWin, "labcd8")) burner_.EJECTMEDIUM();
+    n = Read();
+    Refused();
+    if (n == 0 && (failed_ || refused_)) n = -1;
+    LogE(n, ") - otvaram ladicu uređaja");
+    Log("Kraj snimanja na CD/DVD");
+    report_.Line("<br> >> Kraj snimanja na CD/DVD.");
+    if (n != 0) {
+      report_.Line("<br> >> Došlo je do greške u snimanju!.");
+      if (!cause_.empty()) report_.Line("<br> >> " + cause_);
+      if (stage_.mode.empty()) {
+        reporting::MSGT(10, "Došlo je do greške u snimanju!\r\n\r\nGreška:" + Number(n) + Cause(),
+                        "Greška", "INFO");
+      }
+    }
+  }
+
+ private:
+  void Burn() {
     progress_.Pump();
     kit::Wait(100);
     burner_.BURN();
     LogE(Read(), ") - pokreni snimanje");
+    if (Refused()) return;  // nothing runs that the loop could follow
 
     lastShown_ = -1;
     const double megabytes = burner_.IMAGESIZE() * 2048 / 1048576;
-    n = Read();
+    long n = Read();
     char size[32];
     std::snprintf(size, sizeof size, "%.2f", megabytes);
     LogE(n, std::string(") - veličina imagea ") + size + " Mb");
@@ -152,23 +191,21 @@ class StageRun {
     LogE(n, ") - status uređaja " + lab3_);
     kit::Wait(200);
     Poll(false);
-
-    if (kit::GetChecked(kWin, "labcd8")) burner_.EJECTMEDIUM();
-    n = Read();
-    if (n == 0 && failed_) n = -1;
-    LogE(n, ") - otvaram ladicu uređaja");
-    Log("Kraj snimanja na CD/DVD");
-    report_.Line("<br> >> Kraj snimanja na CD/DVD.");
-    if (n != 0) {
-      report_.Line("<br> >> Došlo je do greške u snimanju!.");
-      if (stage_.mode.empty()) {
-        reporting::MSGT(10, "Došlo je do greške u snimanju!\r\n\r\nGreška:" + Number(n), "Greška",
-                        "INFO");
-      }
-    }
   }
 
- private:
+  // A call the control rejected fails the stage as its error numbers do: the first one is
+  // logged and named in the report and the box. True once any call was rejected.
+  bool Refused() {
+    std::string member = burner_.TakeRejected();
+    if (!member.empty() && !refused_) {
+      refused_ = true;
+      LogE(-1, ") - kontrola je odbila poziv " + member);
+      cause_ = "Kontrola MCDBX.OCX je odbila poziv " + member + ".";
+    }
+    return refused_;
+  }
+  std::string Cause() const { return cause_.empty() ? std::string() : "\r\n" + cause_; }
+
   long Read() { return burner_.ERRORNUMBER(); }
   void Log(const std::string& text) {
     reporting::LOGFILE(stage_.programFolder + "\\Snimanje.log", text);
@@ -248,6 +285,8 @@ class StageRun {
   long lastShown_ = -1;
   long imageError_ = 0;
   bool failed_ = false;  // stopped by the limit, left running, or the program ended
+  bool refused_ = false;  // the control rejected a call of the stage
+  std::string cause_;     // what the report and the box add to the stage's error
   std::string lab3_;
 };
 

@@ -21,6 +21,9 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
   if (pauses <= 0) pauses = Pauses();
   const std::string wait = "ping 127.0.0.1 -n " + std::to_string(pauses) + " >>nul";
   const std::string& p = programFolder;
+  const std::string newFile = Quoted(p + "\\backup.new");
+  // What the batch did, for the program it starts to log (AtStartUp): a word of its own.
+  const std::string result = ">" + Quoted(p + "\\" + kBatchResultFile) + " echo ";
   // Begun as the run's batches are: delayed expansion off, so a ! in the folder's path stays
   // a plain character whatever the registry turns on, and no variable of the environment
   // stands in for one of the interpreter's dynamic values.
@@ -35,7 +38,8 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
       "echo " + kit::ConsoleMessage("Pričekajte trenutak ..."),
       wait,
       "cd /d " + Quoted(p),
-      "if exist " + Quoted(p + "\\backup.new") + " goto radi",
+      "if exist " + newFile + " goto radi",
+      result + kBatchNoFile,
       "goto kraj",
       ":radi",
       "echo Radim ...",
@@ -44,6 +48,11 @@ std::vector<std::string> BatchLines(const std::string& programFolder, int pauses
       " " + kit::QuietDelete(p + "\\backup.old"),
       " rename " + Quoted(p + "\\backup.exe") + " backup.old >>nul",
       " rename " + Quoted(p + "\\backup.new") + " backup.exe >>nul",
+      " if exist " + newFile + " goto nije",
+      " " + result + kBatchInstalled,
+      " goto kraj",
+      ":nije",
+      " " + result + kBatchNotSwapped,
       ":kraj",
       " echo Kraj ",
       " start \"\" " + Quoted(p + "\\backup.exe"),

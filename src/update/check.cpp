@@ -27,13 +27,15 @@ bool OffersUpdate(const ServerVersion& server, const std::string& ownVersion) {
 }
 
 void CHECKUPDATE() {
+  detail::Exchange exchange;
+  if (!exchange.Began()) return;
   detail::SchedulerOff();
   const std::string file = detail::InFolder(kVersionFile);
   DeleteFileW(kit::Wide(file).c_str());
   mail::Endpoint host = mail::UpdateHost();
   GETFILEFROMINET(host.host, host.port, kVersionPath, file);
   std::string text;
-  if (kit::ReadWholeFile(kit::Wide(file), text)) {
+  if (!detail::Cancelled() && kit::ReadWholeFile(kit::Wide(file), text)) {
     settings::ProgramState& state = settings::State();
     ServerVersion server = ParseVersionFile(text);
     state.cServerSize = server.size;

@@ -31,13 +31,17 @@ std::string Body(const std::string& raw) {
 void GETFILEFROMINET(const std::string& host, int port, const std::string& path,
                      const std::string& localFile) {
   mail::HttpClient client;
+  detail::Watched watched(client);
   if (!client.Connect({host, port})) {
     detail::Status("Spajanje nije uspjelo ...");
     return;
   }
   detail::Status("Spojen");
   detail::Status("Učitavam podatke ... pričekajte ..");
+  if (detail::Cancelled()) return;
   std::string body = Body(client.Get(path, kReplyLimit).raw);
+  // The window was closed meanwhile: what came is no download.
+  if (detail::Cancelled()) return;
 
   std::wstring file = kit::Wide(localFile);
   DeleteFileW(file.c_str());

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "kit/batch.h"
+#include "kit/events.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "mail/mail.h"
@@ -34,13 +35,27 @@ void DropDownload() {
 }  // namespace
 
 void STARTUPDATE() {
+  // A second "Da" (the download's waits let the click through) would delete the file
+  // this one checks and hands to the batch.
+  detail::Exchange exchange;
+  if (!exchange.Began()) return;
   detail::SchedulerOff();
+  detail::EnableDa(false);
   const std::string program = detail::InFolder(kProgramFile);
   const std::string signature = detail::InFolder(kSignatureFile);
+  // Closing the window ends the update: nothing is left for a batch, nothing is installed.
+  auto abandoned = [] {
+    if (!detail::Cancelled()) return false;
+    DropDownload();
+    detail::Log("prozor je zatvoren za vrijeme preuzimanja - nova verzija nije instalirana");
+    detail::SchedulerOn();
+    return true;
+  };
   DropDownload();
   detail::Status("Učitavam ....");
   mail::Endpoint host = mail::UpdateHost();
   GETFILEFROMINET(host.host, host.port, kProgramPath, program);
+  if (abandoned()) return;
 
   const std::string& announced = settings::State().cServerSize;
   long long length = detail::FileSize(program);
@@ -50,6 +65,7 @@ void STARTUPDATE() {
     detail::Detail("Server (LEN):" + std::to_string(length) + "Verzija (LEN):" + announced);
     detail::Log("BACKUP.NEW ima " + std::to_string(length) + " bajtova, najavljeno " + announced +
                 " - nova verzija nije instalirana");
+    detail::EnableDa(true);
     detail::SchedulerOn();
     return;
   }
@@ -57,6 +73,7 @@ void STARTUPDATE() {
   // The size only shows that the transfer ended; whether the file is ours, only the
   // signature shows. Nothing unsigned reaches the batch.
   GETFILEFROMINET(host.host, host.port, kSignaturePath, signature);
+  if (abandoned()) return;
   Verdict verdict = VerifyFile(program, signature, CurrentKey());
   if (verdict != Verdict::Good) {
     DropDownload();
@@ -68,6 +85,9 @@ void STARTUPDATE() {
     detail::SchedulerOn();
     return;
   }
+  // A close that came with the last reply is taken up before anything is started.
+  kit::DoEvents();
+  if (abandoned()) return;
 
   // Written again now, so the batch that runs is the one for this folder whatever
   // happened to the file while the window was open.

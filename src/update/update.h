@@ -29,10 +29,19 @@ constexpr const char* kVersionFile = "VERZIJA.TXT";
 constexpr const char* kProgramFile = "BACKUP.NEW";
 constexpr const char* kSignatureFile = "BACKUP.SIG";
 constexpr const char* kBatchFile = "updbck.bat";
+// What updbck.bat did, one word: installed, no BACKUP.NEW found, or the files not swapped.
+constexpr const char* kBatchResultFile = "updbck.txt";
+constexpr const char* kBatchInstalled = "OK";
+constexpr const char* kBatchNoFile = "NEMA";
+constexpr const char* kBatchNotSwapped = "NIJE";
 
 // The About window's Update button: writes updbck.bat and shows winupd, whose on-init is
 // CHECKUPDATE; returns when winupd is closed.
 void UPDATE();
+// At start-up: removes the batch an update left beside the program and writes in
+// backup.log what that batch did, so the program it started says why an update was not
+// installed.
+void AtStartUp();
 // Asks the server for its version file and offers the update or says there is none.
 void CHECKUPDATE();
 // Downloads the new program file and its signature, checks size and signature, then starts

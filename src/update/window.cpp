@@ -49,13 +49,19 @@ void Detail(const std::string& text) {
 }
 
 void ShowOffer(bool offer) {
+  if (!kit::IsDefined(kWindow)) return;
   kit::SetVisible(kWindow, "but1", offer);
   kit::SetVisible(kWindow, "but2", offer);
   kit::SetVisible(kWindow, "but3", !offer);
 }
 
 void HideButtons() {
+  if (!kit::IsDefined(kWindow)) return;
   for (const char* name : {"but1", "but2", "but3"}) kit::SetVisible(kWindow, name, false);
+}
+
+void EnableDa(bool enabled) {
+  if (kit::IsDefined(kWindow)) kit::SetEnabled(kWindow, "but1", enabled);
 }
 
 void SchedulerOff() {
@@ -91,6 +97,7 @@ void UPDATE() {
 
   kit::WindowDef w = kit::MakeDialog(detail::kWindow, "Update...", 260, 140);
   w.onInit = CHECKUPDATE;
+  w.onRelease = detail::WindowClosed;
 
   kit::ControlDef status = Label("lab1", 40, 42);
   status.caption = "Povezujem se sa serverom ...";
@@ -107,6 +114,7 @@ void UPDATE() {
       Button("but3", "Ok", 80, [] { kit::Release(detail::kWindow); }),
   };
   if (!kit::DefineWindow(w)) return;
+  detail::WindowOpened();
   kit::Center(detail::kWindow);
   kit::Activate(detail::kWindow);
 }

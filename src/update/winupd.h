@@ -2,6 +2,10 @@
 #pragma once
 #include <string>
 
+namespace mail {
+class HttpClient;
+}
+
 namespace update::detail {
 
 constexpr const char* kWindow = "winupd";
@@ -12,6 +16,36 @@ void Detail(const std::string& text);  // lab2
 // "Da" and "Ne" (offer) or "Ok" alone.
 void ShowOffer(bool offer);
 void HideButtons();
+// "Da" can be pressed (not while its download runs).
+void EnableDa(bool enabled);
+
+// One exchange with the server at a time (the version check or the download). An Exchange
+// begun while another runs has not begun: the caller does nothing.
+class Exchange {
+ public:
+  Exchange();
+  ~Exchange();
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+  bool Began() const { return began_; }
+
+ private:
+  bool began_;
+};
+
+// The window's life: opened by UPDATE; closed (its release) cancels the exchange under way,
+// whose connection is closed at once, and nothing that follows it is installed.
+void WindowOpened();
+void WindowClosed();
+bool Cancelled();
+// The connection that closing the window closes, for the life of this object.
+class Watched {
+ public:
+  explicit Watched(mail::HttpClient& client);
+  ~Watched();
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+};
 
 void SchedulerOff();
 void SchedulerOn();

@@ -246,7 +246,7 @@ Value Control::Prepare() {
 
 bool Control::Start(HANDLE out, const std::wstring& path) {
   job_.TakeError();
-  return job_.Start(layout_, out, path, settings_.hold) || Fail(kWriteFailed);
+  return job_.Start(layout_, out, path, settings_.hold, settings_.drop) || Fail(kWriteFailed);
 }
 
 Value Control::BuildImage(const std::wstring& path) {

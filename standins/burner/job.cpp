@@ -45,14 +45,15 @@ bool Job::Running() const {
   return s != kIdle && s != kAborting && s != kFailed;
 }
 
-bool Job::Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold) {
+bool Job::Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold,
+                bool drop) {
   if (worker_.joinable()) worker_.join();  // the previous one has ended: Running() was false
   abort_ = false;
   blocks_ = 0;
   error_ = 0;
   state_ = kPreparing;
   try {
-    worker_ = std::thread(&Job::Run, this, std::move(layout), out, path, hold);
+    worker_ = std::thread(&Job::Run, this, std::move(layout), out, path, hold, drop);
     return true;
   } catch (...) {
     state_ = kIdle;
@@ -86,7 +87,8 @@ bool Job::Held(Hold hold) {
   return true;
 }
 
-void Job::Run(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold) {
+void Job::Run(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold,
+              bool drop) {
   Handle file(out);
   state_ = kWriting;
   long error = kNoError;
@@ -103,7 +105,7 @@ void Job::Run(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring pat
     if (!FlushFileBuffers(out)) error = kWriteFailed;
   }
   file.Close();
-  if (error != kNoError) DeleteFileW(path.c_str());
+  if (error != kNoError || drop) DeleteFileW(path.c_str());
   error_ = error;
   state_ = error == kNoError ? kIdle : error == kAborted ? kAborting : kFailed;
 }

@@ -36,8 +36,10 @@ class Job {
 
   bool Running() const;
   // Writes `layout` into the open file `out` (which the job then owns) at `path`; false
-  // (with `out` closed and deleted) when no worker can be started.
-  bool Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold);
+  // (with `out` closed and deleted) when no worker can be started. With `drop` the file is
+  // deleted at the end all the same.
+  bool Start(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold,
+             bool drop = false);
   void Abort();
   // The state code. An operation that ended aborted or failed shows that state to one
   // reader, then the state is idle: a poller always sees how it ended.
@@ -47,7 +49,7 @@ class Job {
   long TakeError() { return error_.exchange(0); }
 
  private:
-  void Run(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold);
+  void Run(std::shared_ptr<const Layout> layout, HANDLE out, std::wstring path, Hold hold, bool drop);
   long Write(const Layout& layout, HANDLE out);
   long WriteBlocks(HANDLE out, const unsigned char* data, size_t bytes);
   // Waits as the hold asks; true when the operation is to stop.

@@ -26,6 +26,8 @@
 //   Hold=0                  1: an image or burn stops after its first blocks until
 //                           ABORTOPERATION; 2: it ignores ABORTOPERATION as well and ends
 //                           only when the control is released (default 0: runs through)
+//   Drop=0                  1: an image or burn ends without an error but leaves no file,
+//                           as a control that fails without saying so (default 0)
 #include "settings.h"
 
 #include <windows.h>
@@ -158,6 +160,7 @@ Settings LoadSettings(const std::wstring& path) {
   }
   long hold = Number(Read(path, L"Control", L"Hold"), 0);
   settings.hold = hold == 1 ? Hold::kUntilAbort : hold == 2 ? Hold::kForever : Hold::kNone;
+  settings.drop = Flag(Read(path, L"Control", L"Drop"));
   return settings;
 }
 

@@ -25,6 +25,7 @@ struct Settings {
   std::vector<Device> devices;
   std::set<std::wstring> failing;  // upper-case member names that raise an automation error
   Hold hold = Hold::kNone;
+  bool drop = false;  // an operation that ends well leaves no file
 };
 
 // The settings file: %MCDBX_INI% when set, else mcdbx.ini beside the DLL.

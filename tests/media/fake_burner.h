@@ -1,13 +1,16 @@
 // A burning control of the tests' own: devices, medium, speeds and a write that takes a
 // given number of polls, with every call recorded by name.
 #pragma once
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
 
 #include "kit/text.h"
 #include "media/media.h"
+#include "testsupport.h"
 
 namespace mediatest {
 
@@ -25,11 +28,14 @@ class FakeBurner : public media::Burner {
   long errorAfterWrite = 0;  // ERRORNUMBER once the operation ran
   long insertError = 0;      // ERRORNUMBER after INSERTFILE
   bool trayWorks = true;
+  bool writesImage = true;            // BUILDISOIMAGE leaves a file at its path
+  std::set<std::string> rejects;      // members the control rejects (an automation error)
   std::vector<std::string> calls;
   long selected = -1;
   std::string imagePath;
   bool imageExistedAtBuild = false;
 
+  std::string TakeRejected() override { return std::exchange(rejected_, std::string()); }
   bool DEVICECOUNT(long& count) override {
     calls.push_back("DEVICECOUNT");
     if (countFails) return false;
@@ -74,15 +80,21 @@ class FakeBurner : public media::Burner {
     if (insertError) error_ = insertError;
   }
   void SETDEVICESPEED(long, long) override { calls.push_back("SETDEVICESPEED"); }
-  void PREPARE() override { calls.push_back("PREPARE"); }
+  void PREPARE() override {
+    calls.push_back("PREPARE");
+    Rejects("PREPARE");
+  }
   void BUILDISOIMAGE(const std::string& path) override {
     calls.push_back("BUILDISOIMAGE " + path);
+    if (Rejects("BUILDISOIMAGE")) return;
     imagePath = path;
     imageExistedAtBuild = GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (writesImage) testsupport::WriteFile(path, "image");
     Begin(1);
   }
   void BURN() override {
     calls.push_back("BURN");
+    if (Rejects("BURN")) return;
     Begin(1);
   }
   double IMAGESIZE() override { return 51200; }  // 100 MB
@@ -107,6 +119,11 @@ class FakeBurner : public media::Burner {
   }
 
  private:
+  bool Rejects(const std::string& member) {
+    if (!rejects.count(member)) return false;
+    if (rejected_.empty()) rejected_ = member;
+    return true;
+  }
   void Begin(long state) {
     state_ = state;
     busy_ = passes + 1;
@@ -117,6 +134,7 @@ class FakeBurner : public media::Burner {
   long state_ = 0, busy_ = 0, error_ = 0;
   double blocks_ = 0;
   bool aborted_ = false;
+  std::string rejected_;
 };
 
 }  // namespace mediatest

@@ -108,38 +108,53 @@ TEST(DiscRun, AnImageThatCannotBeCreatedNamesTheStageInItsLine) {
                   "Došlo je do greške u izradi ISO datoteke."));
 }
 
-TEST(DiscRun, BurnOntoTheMediumOrNoMedium) {
+// The burn onto the simulated medium, a device without one, and a control that rejects a
+// call or ends an image without leaving it: every failure is the stage's error line.
+TEST(DiscRun, BurnOrImageAndWhatFailsThem) {
   struct Case {
-    const char* cdr;
-    int result;
-  } cases[] = {{"1", 1}, {"2", 2}};  // the writer with a DVD-R; the reader without a medium
+    const char* name;
+    const char* cdr;      // 1 the writer with a DVD-R, 2 the reader without a medium, 3 the image
+    const char* control;  // the stand-in's [Control] lines
+    bool written;         // the medium's or the image's file is there
+    std::vector<std::string> log, report;
+  } cases[] = {
+      {"burnt", "1", "", true, {"  - (error:0) - pokreni snimanje", "  - (error:0) - otvaram ladicu uređaja"},
+       {"Uređaj je spreman za snimanje.", "Kraj snimanja na CD/DVD."}},
+      {"no medium", "2", "", false, {"uređaj NIJE spreman ili nema medija!"},
+       {"Uređaj nije spreman ili nema medija u uređaju!."}},
+      {"BURN rejected", "1", "Fail=BURN\r\n", false, {"  - (error:-1) - kontrola je odbila poziv BURN"},
+       {"Kraj snimanja na CD/DVD.", "Došlo je do greške u snimanju!.", "Kontrola MCDBX.OCX je odbila poziv BURN."}},
+      {"BUILDISOIMAGE rejected", "3", "Fail=BUILDISOIMAGE\r\n", false,
+       {"  - (error:-1) - kontrola je odbila poziv BUILDISOIMAGE"},
+       {"Došlo je do greške u izradi ISO datoteke.", "Kontrola MCDBX.OCX je odbila poziv BUILDISOIMAGE."}},
+      {"an image that is not left", "3", "Drop=1\r\n", false, {"ISO datoteka nije napravljena"},
+       {"Došlo je do greške u izradi ISO datoteke.", "nije napravljena."}},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     DiscDir p("");
     const std::string medium = p.base() / "dev0";
     CreateDirectoryW(kit::Wide(medium).c_str(), nullptr);
     testsupport::WriteFile(p / "mcdbx.ini",
                            "[Device0]\r\nName=SIM DVD-RW 1\r\nWriter=1\r\nMaxWriteSpeed=7056\r\n"
-                           "Medium=DVDR\r\nFolder=" + medium + "\r\n[Device1]\r\nName=SIM CD-ROM\r\n");
+                           "Medium=DVDR\r\nFolder=" + medium + "\r\n[Device1]\r\nName=SIM CD-ROM\r\n"
+                           "[Control]\r\n" + c.control);
     p.WriteIni({{"SnimiCD", "D"}, {"CDR", c.cdr}, {"Ladica", "N"}});
     e2e::Outcome out = p.Start();
-    ASSERT_EQ(out.exitCode, 0) << c.cdr;
+    ASSERT_EQ(out.exitCode, 0);
+    const bool image = std::string(c.cdr) == "3";
     std::string log = e2e::Text(p / "Snimanje.log");
     std::string report = e2e::Text(Dated(p.Target(), "Backup") + ".html");
-    EXPECT_TRUE(Has(log, "Početak snimanja na CD/DVD")) << c.cdr;
-    if (c.result == 1) {
-      EXPECT_TRUE(Has(log, "  - (error:0) - pokreni snimanje"));
-      EXPECT_TRUE(Has(log, "  - (error:0) - otvaram ladicu uređaja"));
-      EXPECT_TRUE(Has(report, "Uređaj je spreman za snimanje."));
-      EXPECT_TRUE(Has(report, "Kraj snimanja na CD/DVD."));
-      EXPECT_EQ(p.SameAs(medium + "\\medium.iso",
-                         {Dated(p.Target(), "Backup") + ".rar", Dated(p.Target(), "Log") + ".zip"}),
+    EXPECT_TRUE(Has(log, image ? "Početak izrade ISO datoteke" : "Početak snimanja na CD/DVD"));
+    for (const std::string& line : c.log) EXPECT_TRUE(Has(log, line)) << line << "\n" << log;
+    for (const std::string& line : c.report) EXPECT_TRUE(Has(report, line)) << line;
+    if (std::string(c.control).rfind("Fail=", 0) == 0)
+      EXPECT_TRUE(Has(e2e::Text(p / "backup.log"), "Program Error: MCDBX."));
+    const std::string file = image ? Dated(p.Target(), "Backup") + ".iso" : medium + "\\medium.iso";
+    EXPECT_EQ(testsupport::FileExists(file), c.written);
+    if (c.written)
+      EXPECT_EQ(p.SameAs(file, {Dated(p.Target(), "Backup") + ".rar", Dated(p.Target(), "Log") + ".zip"}),
                 "2\nsame\n");
-    } else {
-      EXPECT_TRUE(Has(log, "uređaj NIJE spreman ili nema medija!"));
-      EXPECT_FALSE(Has(log, "pokreni snimanje"));
-      EXPECT_TRUE(Has(report, "Uređaj nije spreman ili nema medija u uređaju!."));
-      EXPECT_FALSE(testsupport::FileExists(medium + "\\medium.iso"));
-    }
   }
 }
 

@@ -188,6 +188,50 @@ TEST_F(StageTest, FailedBurnKeepsTheResult) {
   EXPECT_EQ(boxes.boxes().back().text, "Došlo je do greške u snimanju!\r\n\r\nGreška:7");
 }
 
+// A call the control rejects, or an image the build did not leave, is the stage's error:
+// the report and a Start-button run's box name it; nothing is burnt from a refused list.
+TEST_F(StageTest, ARejectedCallOrAMissingImageIsTheStagesError) {
+  struct Case {
+    const char* name;
+    bool image;
+    const char* rejects;  // "" none
+    bool writesImage;
+    int result;
+    const char* error;  // the stage's error line
+    std::string cause;
+    int burns;
+  } cases[] = {
+      {"BURN rejected", false, "BURN", true, 1, "Došlo je do greške u snimanju!",
+       "Kontrola MCDBX.OCX je odbila poziv BURN.", 1},
+      {"PREPARE rejected", false, "PREPARE", true, 1, "Došlo je do greške u snimanju!",
+       "Kontrola MCDBX.OCX je odbila poziv PREPARE.", 0},
+      {"BUILDISOIMAGE rejected", true, "BUILDISOIMAGE", true, 2,
+       "Došlo je do greške u izradi ISO datoteke.", "Kontrola MCDBX.OCX je odbila poziv BUILDISOIMAGE.", 0},
+      {"no image after the build", true, "", false, 2, "Došlo je do greške u izradi ISO datoteke.",
+       "ISO datoteka " + stage.cIsoFile + " nije napravljena.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& fake = Writing({"Writer A"}, c.image ? 2 : 1);
+    if (*c.rejects) fake.rejects = {c.rejects};
+    fake.writesImage = c.writesImage;
+    DeleteFileW(kit::Wide(stage.cIsoFile).c_str());
+    testsupport::WriteFile(stage.cReportFile, "<HTML>report</BODY></HTML>");
+    stage.mode = "";
+    stage.result = 1;
+    Run();
+    EXPECT_EQ(stage.result, c.result);
+    EXPECT_EQ(fake.Count("BURN"), c.burns);
+    EXPECT_TRUE(Reported("<br> >> " + std::string(c.error) + (c.image ? "" : ".") + "<BR>\r\n<br> >> " +
+                         c.cause + "<BR>"));
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text, std::string(c.error) + "\r\n\r\nGreška:-1\r\n" + c.cause);
+    EXPECT_EQ(boxes.boxes().back().kind, "TIMED");
+  }
+  EXPECT_TRUE(Logged("  - (error:-1) - kontrola je odbila poziv BURN"));
+  EXPECT_TRUE(Logged("  - (error:-1) - ISO datoteka nije napravljena: " + stage.cIsoFile));
+}
+
 TEST_F(StageTest, ControlThatNeverGetsIdleIsStoppedAndThenLeft) {
   struct Case {
     bool ignoresAbort;

@@ -332,6 +332,17 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
   Serve(update::kProgramPath, Reply(fresh));
   Serve(update::kSignaturePath, Reply(keys_.SignDer(fresh)));
   Seen after;
+  // While the program file comes, "Da" is disabled, and a second STARTUPDATE (a click that
+  // the download's waits let through) starts nothing: it would delete the file to install.
+  bool loading = false, daEnabled = true;
+  TextsSent texts([&](const std::string& text) {
+    if (text == "Učitavam ....") loading = true;
+    if (!loading || text != "Učitavam podatke ... pričekajte ..") return;
+    loading = false;
+    daEnabled = IsWindowEnabled(static_cast<HWND>(kit::Handle(kWindow, "but1")));
+    EXPECT_TRUE(modaltest::SavePng(kWindow, "winupd-loading.png"));
+    update::STARTUPDATE();
+  });
   {
     testsupport::AllowMissingNames noMainWindow;  // the update releases Win1, not defined here
     Open([&] {
@@ -339,8 +350,13 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
       after = Look();
     });
   }
+  EXPECT_FALSE(daEnabled);
   EXPECT_EQ(after.lab1, "Nova verzija spremna...");
   EXPECT_EQ(scheduler_, "-+-");  // the program ends with the scheduler off
+  int downloads = 0;
+  for (const peers::Record& r : peer_.Records("requests", "request"))
+    downloads += r.Get("request").rfind(std::string("GET ") + update::kProgramPath + " ", 0) == 0;
+  EXPECT_EQ(downloads, 1);
 
   ASSERT_TRUE(Within(20000, [&] { return testsupport::FileSize(exe) == static_cast<long long>(fresh.size()); }));
   EXPECT_EQ(ReadFile(In("backup.old")), old);
@@ -360,7 +376,9 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
     return (main = proctest::VisibleWindowOf(pid, nullptr, L"KDX Backup podataka")) != nullptr;
   }));
   EXPECT_FALSE(FileExists(In("updbck.bat")));
-  EXPECT_NE(ReadFile(In("backup.log")).find("Početak programa"), std::string::npos);
+  const std::string log = ReadFile(In("backup.log"));
+  EXPECT_NE(log.find("Početak programa"), std::string::npos);
+  EXPECT_NE(log.find("Update: updbck.bat je instalirao novu verziju"), std::string::npos) << log;
 
   HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
   if (main) PostMessageW(main, WM_CLOSE, 0, 0);
@@ -369,6 +387,43 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
     TerminateProcess(process, 1);
   }
   if (process) CloseHandle(process);
+}
+
+// Closing the window while the program file or its signature comes cancels the update:
+// nothing more is fetched, nothing is left to install, and the program goes on.
+TEST_F(Update, ClosingTheWindowDuringTheDownloadInstallsNothing) {
+  const std::string program = "the new program";
+  struct Case {
+    const char* name;
+    const char* path;  // the download during which the window is closed
+  } cases[] = {{"program file", update::kProgramPath}, {"signature", update::kSignaturePath}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_.Clear();
+    testsupport::WriteFile(In("backup.exe"), "the old program");
+    DeleteFileW(kit::Wide(In("backup.log")).c_str());
+    ServeVersion("1.84\r\n" + std::to_string(program.size()) + "\r\n");
+    Serve(update::kProgramPath, Reply(program));
+    Serve(update::kSignaturePath, Reply(keys_.SignDer(program)));
+    int gets = 0;
+    const int closeAt = std::string(c.path) == update::kProgramPath ? 2 : 3;  // the version file first
+    TextsSent texts([&](const std::string& text) {
+      if (text == "Učitavam podatke ... pričekajte .." && ++gets == closeAt)
+        PostMessageW(static_cast<HWND>(kit::Handle(kWindow)), WM_CLOSE, 0, 0);
+    });
+    Open([&] { modaltest::Click(kWindow, "but1"); });
+    EXPECT_FALSE(kit::IsDefined(kWindow));
+    EXPECT_EQ(scheduler_, "-+-+");
+    EXPECT_FALSE(FileExists(In("BACKUP.NEW")));
+    EXPECT_FALSE(FileExists(In("BACKUP.SIG")));
+    EXPECT_EQ(ReadFile(In("backup.exe")), "the old program");
+    EXPECT_NE(ReadFile(In("backup.log")).find("Update: prozor je zatvoren za vrijeme preuzimanja - nova "
+                                                "verzija nije instalirana"),
+              std::string::npos);
+    std::vector<peers::Record> requests = peer_.Records("requests", "request");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().Get("request").rfind(std::string("GET ") + c.path + " ", 0), 0u);
+  }
 }
 
 TEST_F(Update, AFolderThatTheBatchCannotNameGetsNoUpdate) {

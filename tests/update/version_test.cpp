@@ -1,4 +1,5 @@
-// The version file and the offer; the lines of updbck.bat, and the batch at work.
+// The version file and the offer; the lines of updbck.bat, the batch at work, and the start
+// after it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -6,6 +7,7 @@
 #include "kit/batch.h"
 #include "kit/text.h"
 #include "processes.h"
+#include "settings/settings.h"
 #include "testsupport.h"
 #include "update/update.h"
 
@@ -54,6 +56,7 @@ TEST(UpdateBatch, WorksOnTheProgramFolderByQuotedPaths) {
       "ping 127.0.0.1 -n 4 >>nul",
       "cd /d \"D:\\Program Files\\KDX Backup\"",
       "if exist \"D:\\Program Files\\KDX Backup\\backup.new\" goto radi",
+      ">\"D:\\Program Files\\KDX Backup\\updbck.txt\" echo NEMA",
       "goto kraj",
       ":radi",
       "echo Radim ...",
@@ -61,6 +64,11 @@ TEST(UpdateBatch, WorksOnTheProgramFolderByQuotedPaths) {
       "Backup\\backup.old\" <nul 2>nul",
       " rename \"D:\\Program Files\\KDX Backup\\backup.exe\" backup.old >>nul",
       " rename \"D:\\Program Files\\KDX Backup\\backup.new\" backup.exe >>nul",
+      " if exist \"D:\\Program Files\\KDX Backup\\backup.new\" goto nije",
+      " >\"D:\\Program Files\\KDX Backup\\updbck.txt\" echo OK",
+      " goto kraj",
+      ":nije",
+      " >\"D:\\Program Files\\KDX Backup\\updbck.txt\" echo NIJE",
       ":kraj",
       " echo Kraj ",
       " start \"\" \"D:\\Program Files\\KDX Backup\\backup.exe\"",
@@ -108,6 +116,7 @@ TEST(UpdateBatch, SwapsTheProgramInWhateverExpansionTheInterpreterStartsWith) {
     EXPECT_EQ(testsupport::ReadFile(p + "\\backup.old"), "old");
     EXPECT_TRUE(testsupport::ReadFile(p + "\\backup.exe") == fresh) << "backup.exe is the new program";
     EXPECT_FALSE(testsupport::FileExists(p + "\\backup.new"));
+    EXPECT_EQ(testsupport::ReadFile(p + "\\updbck.txt"), "OK\r\n");
     // The program the batch started has ended before its folder goes.
     EXPECT_TRUE(proctest::Within(10000, [&] { return proctest::ProcessesOf(p + "\\backup.exe").empty(); }));
   }
@@ -145,7 +154,38 @@ TEST(UpdateBatch, AFolderNamedBackupOldStaysAndTheBatchEnds) {
   EXPECT_EQ(testsupport::ReadFile(p + "\\backup.old\\keep.txt"), "kept");
   EXPECT_TRUE(testsupport::ReadFile(p + "\\backup.exe") == program) << "the program in use stays";
   EXPECT_EQ(testsupport::ReadFile(p + "\\backup.new"), "new");
+  EXPECT_EQ(testsupport::ReadFile(p + "\\updbck.txt"), "NIJE\r\n");
   EXPECT_TRUE(proctest::Within(10000, [&] { return proctest::ProcessesOf(p + "\\backup.exe").empty(); }));
+}
+
+// The program the batch starts removes the batch and says in backup.log what the batch
+// did, why an update was not installed above all.
+TEST(UpdateBatch, TheStartAfterTheBatchLogsWhatItDid) {
+  testsupport::TempDir p;
+  settings::UseProgramFolder(p.path());
+  struct Case {
+    const char* word;
+    const char* line;
+  } cases[] = {
+      {"OK", "Update: updbck.bat je instalirao novu verziju"},
+      {"NEMA", "Update: nova verzija nije instalirana: updbck.bat nije nasao BACKUP.NEW"},
+      {"NIJE", "Update: nova verzija nije instalirana: updbck.bat nije mogao zamijeniti backup.exe "
+               "(BACKUP.NEW je ostao u direktoriju programa)"},
+      {nullptr, nullptr},  // no update ran: nothing to say
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word ? c.word : "none");
+    DeleteFileW(kit::Wide(p / "backup.log").c_str());
+    testsupport::WriteFile(p / "updbck.bat", "echo\r\n");
+    if (c.word) testsupport::WriteFile(p / "updbck.txt", std::string(c.word) + "\r\n");
+    update::AtStartUp();
+    EXPECT_FALSE(testsupport::FileExists(p / "updbck.bat"));
+    EXPECT_FALSE(testsupport::FileExists(p / "updbck.txt"));
+    const std::string log = testsupport::ReadFile(p / "backup.log");
+    if (c.line) EXPECT_NE(log.find(std::string(c.line) + "\t"), std::string::npos) << log;
+    else EXPECT_EQ(log, "");
+  }
+  settings::UseProgramFolder("");
 }
 
 }  // namespace
