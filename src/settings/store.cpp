@@ -4,6 +4,7 @@
 
 #include "kit/owned.h"
 #include "kit/text.h"
+#include "settings/ini_text.h"
 
 namespace settings {
 
@@ -11,14 +12,8 @@ namespace {
 
 constexpr const wchar_t* kSection = L"Main";
 
-// The profile functions keep an ANSI file in the machine's ANSI page. Values pass through
-// that page unchanged so the file keeps the program's Windows-1250 bytes whatever the page
-// is; the file's path is converted as every other path.
-std::wstring ValueToProfile(const std::string& bytes) { return kit::WideFrom(bytes, CP_ACP); }
-
-std::string ValueFromProfile(const std::wstring& text) { return kit::NarrowTo(text, CP_ACP); }
-
-std::string ReadKey(const std::wstring& path, const std::string& key) {
+std::string ReadKey(const std::wstring& path, IniText& text, const std::string& key,
+                    std::wstring* lost = nullptr) {
   std::wstring wkey = kit::Wide(key);
   std::wstring buf(1024, L'\0');
   for (;;) {
@@ -26,15 +21,16 @@ std::string ReadKey(const std::wstring& path, const std::string& key) {
                                        static_cast<DWORD>(buf.size()), path.c_str());
     if (n + 1 < buf.size()) {
       buf.resize(n);
-      return ValueFromProfile(buf);
+      return text.FromProfile(buf, lost);
     }
     buf.resize(buf.size() * 4);  // values are read back whole, whatever their length
   }
 }
 
-bool WriteKey(const std::wstring& path, const std::string& key, const std::string& value) {
-  return WritePrivateProfileStringW(kSection, kit::Wide(key).c_str(),
-                                    ValueToProfile(value).c_str(), path.c_str()) != FALSE;
+bool WriteKey(const std::wstring& path, const IniText& text, const std::string& key,
+              const std::string& value) {
+  return WritePrivateProfileStringW(kSection, kit::Wide(key).c_str(), text.ToProfile(value).c_str(),
+                                    path.c_str()) != FALSE;
 }
 
 // The profile functions read a file they cannot open as if every key were missing, so the
@@ -45,15 +41,22 @@ class FileGuard {
   explicit FileGuard(const std::wstring& path)
       : h_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
-        error_(h_ ? 0 : GetLastError()) {}
+        error_(h_ ? 0 : GetLastError()) {
+    DWORD got = 0;
+    if (h_ && ReadFile(h_.get(), start_, sizeof start_, &got, nullptr)) got_ = got;
+  }
 
   bool opened() const { return static_cast<bool>(h_); }
   bool missing() const { return error_ == ERROR_FILE_NOT_FOUND || error_ == ERROR_PATH_NOT_FOUND; }
   unsigned long error() const { return error_; }
+  // The file's encoding, by its first bytes.
+  bool unicode() const { return IniText::OfStart(start_, got_).unicode(); }
 
  private:
   kit::File h_;
   unsigned long error_;
+  unsigned char start_[3] = {};
+  unsigned long got_ = 0;
 };
 
 // What this instance knows of its file: the text of every key as it last read or wrote
@@ -66,7 +69,16 @@ struct View {
   bool loadFailed = false;
   std::vector<UnreadableSecret> unreadable;
   std::vector<std::string> emptied;  // keys another instance emptied, as the last load saw
+  unsigned long loadError = 0;
+  IniText text;                       // how the file's values are read and written
+  std::vector<ForeignLetters> foreign;
 };
+
+// The view's codec for a file of that encoding: one that turned Unicode or back starts anew.
+IniText& TextOf(View& view, bool unicode) {
+  if (view.text.unicode() != unicode) view.text = IniText(unicode);
+  return view.text;
+}
 
 View& ViewOf(const std::string& path) {
   static View view;
@@ -74,8 +86,14 @@ View& ViewOf(const std::string& path) {
   return view;
 }
 
-void ReadAll(const std::wstring& path, BackupSettings& raw) {
-  for (const SettingKey& key : SettingKeys()) FieldOf(raw, key) = ReadKey(path, key.name);
+void ReadAll(const std::wstring& path, IniText& text, BackupSettings& raw,
+             std::vector<ForeignLetters>* foreign = nullptr) {
+  for (const SettingKey& key : SettingKeys()) {
+    std::wstring lost;
+    std::string& field = FieldOf(raw, key);
+    field = ReadKey(path, text, key.name, &lost);
+    if (!lost.empty() && foreign) foreign->push_back({key.name, field, lost});
+  }
 }
 
 // The text a save writes for a key this instance changed (or that nobody else did).
@@ -108,7 +126,9 @@ IniResult SaveSettingsFile(const BackupSettings& s) {
     if (!guard.opened() && !guard.missing()) return {IniResult::CannotRead, guard.error()};
     creating = !guard.opened();
     if (!creating && !view.known) return {IniResult::NotLoaded, 0};
-    if (!creating) ReadAll(path, now);
+    // The profile functions make a new file in ANSI.
+    IniText& text = TextOf(view, !creating && guard.unicode());
+    if (!creating) ReadAll(path, text, now);
   }
   for (const SettingKey& key : SettingKeys()) {
     const std::string& mine = FieldOf(s, key);
@@ -126,7 +146,7 @@ IniResult SaveSettingsFile(const BackupSettings& s) {
     // Under Wine every profile write rewrites the whole file: a key that already holds
     // the text is left alone (an empty one may be missing, so it is written).
     bool same = !creating && !text.empty() && FieldOf(now, key) == text;
-    if (!same && !WriteKey(path, key.name, text)) return {IniResult::CannotWrite, GetLastError()};
+    if (!same && !WriteKey(path, view.text, key.name, text)) return {IniResult::CannotWrite, GetLastError()};
     FieldOf(view.raw, key) = text;
     FieldOf(view.held, key) = mine;
   }
@@ -143,9 +163,11 @@ IniResult LoadSettingsFile(BackupSettings& s) {
     if (!guard.opened()) {
       if (guard.missing()) return {IniResult::Missing, guard.error()};
       view.loadFailed = true;
+      view.loadError = guard.error();
       return {IniResult::CannotRead, guard.error()};
     }
-    ReadAll(path, raw);
+    view.foreign.clear();
+    ReadAll(path, TextOf(view, guard.unicode()), raw, &view.foreign);
   }
   view.unreadable.clear();
   view.emptied.clear();
@@ -173,12 +195,17 @@ IniResult LoadSettingsFile(BackupSettings& s) {
   view.held = s;
   view.known = true;
   view.loadFailed = false;
+  view.loadError = 0;
   return {};
 }
 
 void SetHeldValues(const BackupSettings& held) { ViewOf(IniPath()).held = held; }
 
 bool LoadFailed() { return ViewOf(IniPath()).loadFailed; }
+
+unsigned long LoadError() { return ViewOf(IniPath()).loadError; }
+
+const std::vector<ForeignLetters>& ForeignLetterValues() { return ViewOf(IniPath()).foreign; }
 
 bool EmptiedElsewhere(const std::string& key) {
   for (const std::string& k : ViewOf(IniPath()).emptied)
@@ -188,10 +215,15 @@ bool EmptiedElsewhere(const std::string& key) {
 
 const std::vector<UnreadableSecret>& UnreadableSecrets() { return ViewOf(IniPath()).unreadable; }
 
-std::string ReadIniKey(const std::string& key) { return ReadKey(kit::Wide(IniPath()), key); }
+std::string ReadIniKey(const std::string& key) {
+  std::wstring path = kit::Wide(IniPath());
+  IniText text = IniText::Of(path);
+  return ReadKey(path, text, key);
+}
 
 void WriteIniKey(const std::string& key, const std::string& value) {
-  WriteKey(kit::Wide(IniPath()), key, value);
+  std::wstring path = kit::Wide(IniPath());
+  WriteKey(path, IniText::Of(path), key, value);
 }
 
 }  // namespace settings

@@ -43,8 +43,19 @@ IniResult SaveSettingsFile(const BackupSettings& s);
 // values of the load itself count.
 void SetHeldValues(const BackupSettings& held);
 
-// True from a load that could not open the file until a load succeeds.
+// True from a load that could not open the file until a load succeeds; the system's error
+// number of that load (0 while none failed).
 bool LoadFailed();
+unsigned long LoadError();
+
+// A value of the last load (of a Unicode file) with letters Windows-1250 lacks: the record
+// holds it with "?" in their place, the file keeps it as it stands.
+struct ForeignLetters {
+  std::string key;
+  std::string shown;     // the value as the record holds it
+  std::wstring letters;  // the letters, each once
+};
+const std::vector<ForeignLetters>& ForeignLetterValues();
 
 // The last load read the key empty where this instance last read or wrote a text: another
 // instance emptied it meanwhile.

@@ -261,3 +261,64 @@ TEST_F(StoreTest, CorruptFileNeverCrashes) {
   BackupSettings back;
   EXPECT_TRUE(LoadSettingsFile(back));
 }
+
+namespace {
+
+// A file's text as Notepad saves it "Unicode" (UTF-16 LE) or "UTF-8 with BOM".
+std::string Encoded(const std::wstring& text, bool utf16) {
+  if (utf16) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return bytes;
+  }
+  return "\xEF\xBB\xBF" + kit::NarrowTo(text, CP_UTF8);
+}
+
+std::wstring Decoded(const std::string& bytes, bool utf16) {
+  if (!utf16) return kit::WideFrom(bytes.substr(3), CP_UTF8);
+  std::wstring text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  return text;
+}
+
+}  // namespace
+
+// Whatever the machine's ANSI page (1252 in the test prefix), a Unicode file reads into
+// Windows-1250 exactly; a letter Windows-1250 lacks reads as "?" (never as a look-alike
+// letter, which could name another folder) and the file keeps it.
+TEST_F(StoreTest, AUnicodeFileReadsIntoWindows1250AndKeepsItsEncoding) {
+  const std::wstring file =
+      L"; Backup postavke\r\n[Drugi]\r\nkljuc=vrijednost\r\n[Main]\nDir1=D:\\Računi čćž\n"
+      L"Dir2=D:\\España Ω\nOdrediste=E:\\Šđ\nDaniPokreni=246\n";
+  for (bool utf16 : {true, false}) {
+    SCOPED_TRACE(utf16 ? "UTF-16" : "UTF-8");
+    testsupport::WriteFile(ini(), Encoded(file, utf16));
+    BackupSettings s;
+    ASSERT_TRUE(LoadSettingsFile(s));
+    EXPECT_EQ(s.Dir[0], "D:\\Računi čćž");
+    EXPECT_EQ(s.Odrediste, "E:\\Šđ");
+    EXPECT_EQ(s.Dir[1], "D:\\Espa?a ?");
+    ASSERT_EQ(ForeignLetterValues().size(), 1u);
+    EXPECT_EQ(ForeignLetterValues()[0].key, "Dir2");
+    const std::wstring foreign = L"ñΩ";
+    EXPECT_EQ(ForeignLetterValues()[0].letters, foreign);
+    EXPECT_EQ(ReadIniKey("Odrediste"), "E:\\Šđ");
+
+    // A new value is written as the letters it holds; the one with foreign letters keeps
+    // them, also when it moves to another row.
+    s.Odrediste = "F:\\Novi Žač";
+    std::swap(s.Dir[0], s.Dir[1]);
+    ASSERT_TRUE(SaveSettingsFile(s));
+    const std::string bytes = ReadFile(ini());
+    EXPECT_EQ(bytes.substr(0, utf16 ? 2 : 3), Encoded(L"", utf16));
+    const std::wstring text = Decoded(bytes, utf16);
+    for (const wchar_t* line : {L"Odrediste=F:\\Novi Žač", L"Dir1=D:\\España Ω", L"Dir2=D:\\Računi čćž",
+                                L"; Backup postavke", L"[Drugi]", L"kljuc=vrijednost", L"DaniPokreni=246"})
+      EXPECT_NE(text.find(line), std::wstring::npos) << kit::NarrowTo(line, CP_UTF8);
+    BackupSettings back;
+    ASSERT_TRUE(LoadSettingsFile(back));
+    EXPECT_EQ(back.Odrediste, "F:\\Novi Žač");
+    EXPECT_EQ(back.Dir[1], "D:\\Računi čćž");
+  }
+}
