@@ -7,8 +7,9 @@
 
 namespace kit {
 
-std::wstring LongPath(const std::string& path) {
-  std::wstring w = Wide(path);
+std::wstring LongPath(const std::string& path) { return LongPath(Wide(path)); }
+
+std::wstring LongPath(std::wstring w) {
   if (w.size() < MAX_PATH - 12) return w;  // room for "\*.*" and the file name of a listing
   if (w.rfind(L"\\\\?\\", 0) == 0) return w;
   bool unc = w.rfind(L"\\\\", 0) == 0;

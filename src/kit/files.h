@@ -8,6 +8,7 @@ namespace kit {
 // refuses them otherwise), in which doubled backslashes (a source folder given as a drive
 // root) are made single.
 std::wstring LongPath(const std::string& path);
+std::wstring LongPath(std::wstring path);
 
 // The whole content of a file, opened so that another program may still write or delete
 // it (a report or a log being written). False when it cannot be opened or read, so that an

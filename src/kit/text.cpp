@@ -46,12 +46,39 @@ bool NarrowExact(std::wstring_view text, unsigned codePage, std::string& out) {
 namespace {
 
 // Only what comes back as it went counts as held.
-bool Holds1250(std::wstring_view text) {
-  std::string bytes;
+bool Exact1250(std::wstring_view text, std::string& bytes) {
   return NarrowExact(text, kCp1250, bytes) && WideFrom(bytes, kCp1250) == text;
 }
 
+bool Holds1250(std::wstring_view text) {
+  std::string bytes;
+  return Exact1250(text, bytes);
+}
+
 }  // namespace
+
+bool NarrowName(std::wstring_view name, std::string& out) {
+  out.clear();
+  out.reserve(name.size());
+  bool ascii = true;
+  for (wchar_t c : name) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+    out.push_back(static_cast<char>(c));
+  }
+  if (ascii) return true;  // the usual name, without a conversion
+  if (Exact1250(name, out)) return true;
+  out.clear();
+  std::string one;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = IS_HIGH_SURROGATE(name[i]) && i + 1 < name.size() ? 2 : 1;
+    out += Exact1250(name.substr(i, n), one) ? one : std::string("?");
+    i += n;
+  }
+  return false;
+}
 
 std::wstring Unmappable(std::wstring_view text) {
   std::wstring out;

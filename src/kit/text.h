@@ -5,9 +5,15 @@
 
 namespace kit {
 
-// Windows-1250 bytes to UTF-16 for the W API, and back.
+// Windows-1250 bytes to UTF-16 for the W API, and back. Narrow puts "?" or a look-alike
+// letter (best fit) for a character Windows-1250 lacks: for texts that are shown or were
+// checked with Unmappable, never for a name read from disk (NarrowName).
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// A name read from disk (file, folder, process image) in Windows-1250. True when it converts
+// exactly. False when a character has no Windows-1250 form: `out` then shows the name with
+// "?" for each such character, which no real name holds, so it is never taken for another.
+bool NarrowName(std::wstring_view name, std::string& out);
 // The characters of a UTF-16 text that Windows-1250 cannot hold (each once, in the order
 // they come; a surrogate pair as one): Narrow would put "?" or a look-alike letter in their
 // place, so a name with any of them names something else once converted.

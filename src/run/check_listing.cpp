@@ -45,7 +45,7 @@ ListingRead ReadListing(const std::string& path, Listing& listing, long long& le
   constexpr long long kReserveLimit = 1LL << 30;
   listing.Reserve(static_cast<size_t>(length < kReserveLimit ? length : kReserveLimit));
 
-  // The ten letters are mapped as the bytes arrive; CR, LF and zero are none of them.
+  // The letters are mapped as the bytes arrive; CR, LF and zero map to themselves.
   const auto& cp852 = Cp852Map();
   size_t line = 0;  // bytes of the current line kept so far
   bool cut = false;
@@ -108,7 +108,10 @@ std::string_view KeyOf(std::string_view path, std::string& buffer) {
 }
 
 bool ListingIndex::Contains(std::string_view key) {
-  if (cursor_ < listing_.size() && Begins(cursor_, key)) {
+  // A key with "?" is a file whose name has no Windows-1250 form, never handed to the
+  // archiver; a listing line may still look like it ("?" for a letter code page 852 lacks).
+  if (key.find('?') != std::string_view::npos) return false;
+  if (cursor_ < listing_.size() && Equals(cursor_, key)) {
     ++cursor_;
     return true;
   }
@@ -120,11 +123,10 @@ bool ListingIndex::Contains(std::string_view key) {
               [this](uint32_t a, uint32_t b) { return listing_[a] < listing_[b]; });
     sorted_ready_ = true;
   }
-  // Every entry that begins with the key sorts at or after it, and before any entry that
-  // is greater without beginning with it: the first entry not less than the key decides.
+  // An entry equal to the key is the first entry not less than it.
   auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key,
                              [this](uint32_t a, std::string_view k) { return listing_[a] < k; });
-  if (it == sorted_.end() || !Begins(*it, key)) return false;
+  if (it == sorted_.end() || !Equals(*it, key)) return false;
   cursor_ = static_cast<size_t>(*it) + 1;
   return true;
 }

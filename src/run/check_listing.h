@@ -48,7 +48,7 @@ enum class ListingRead { Read, Missing, Unreadable };
 
 // Reads `path`: a CR ends a line, LF and zero bytes are skipped; each line gives the entry
 // of its first character, ":" and the line from its third character, with the Croatian
-// letters of code page 852 turned into Windows-1250. Text after the last CR is no entry.
+// letters of code page 852 turned into Windows-1250 (settings::L2W). Text after the last CR is no entry.
 // Lines longer than kMaxLine are cut there (no path is that long, so no answer changes);
 // `cutLines` counts them.
 constexpr size_t kMaxLine = 65536;
@@ -62,18 +62,17 @@ void ListingKey(std::string_view path, std::string& key);
 // ListingKey's text in `buffer`.
 std::string_view KeyOf(std::string_view path, std::string& buffer);
 
-// Answers "does some entry begin with the key?" with byte comparison. Keys asked in the
-// order of the archiver's own listing (the usual case) are answered by a cursor at the
-// next entry; any other key by a sorted index built the first time one is needed.
+// Answers "does some entry equal the key?" with byte comparison: an entry that only begins
+// with the key is another file (ugovor.docx is not ugovor.doc). Keys asked in the order of
+// the archiver's own listing (the usual case) are answered by a cursor at the next entry;
+// any other key by a sorted index built the first time one is needed.
 class ListingIndex {
  public:
   explicit ListingIndex(const Listing& listing) : listing_(listing) {}
   bool Contains(std::string_view key);
 
  private:
-  bool Begins(size_t i, std::string_view key) const {
-    return listing_[i].substr(0, key.size()) == key;
-  }
+  bool Equals(size_t i, std::string_view key) const { return listing_[i] == key; }
   const Listing& listing_;
   size_t cursor_ = 0;
   bool sorted_ready_ = false;

@@ -12,6 +12,7 @@
 #include "run/data_util.h"
 #include "run/lines.h"
 #include "run/scan.h"
+#include "run/scan_walk.h"
 #include "run/stages.h"
 #include "settings/record.h"
 
@@ -112,7 +113,9 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   }
   for (size_t i = 0; targetSet && i < list.size(); ++i) {
     const std::string& source = list[i].path;
-    if (!OlderYear(in, source)) {
+    // A name without a Windows-1250 form is a copy error the scan has said: "?" would
+    // match other files.
+    if (!data::Unnamed(source) && !OlderYear(in, source)) {
       if (SHELLFILES(kit::Handle("Win1"), {source}, {Destination(in, source)}, FO_COPY, flags) != 0)
         failed = true;
     }

@@ -117,7 +117,9 @@ std::string DescribedArchive(const std::string& aside, const std::string& archiv
   if (h == INVALID_HANDLE_VALUE) return best;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::string name = kit::Narrow(found.cFileName);
+    // A name without a Windows-1250 form is none of the run's kept archives.
+    std::string name;
+    if (!kit::NarrowName(found.cFileName, name)) continue;
     const std::string kept = folder + "\\" + name;
     if (data::Taken(WithoutRar(kept) + ".html")) continue;
     kit::DateTime stamp{};

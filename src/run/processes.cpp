@@ -87,7 +87,11 @@ std::vector<ProcessEntry> GETPROCESSESNT() {
       continue;
     wchar_t name[MAX_PATH] = {};
     DWORD n = moduleName(process.get(), modules[0], name, MAX_PATH);
-    list.push_back({id, kit::Narrow(std::wstring(name, n)), CreationTime(process.get())});
+    // An image path without a Windows-1250 form is no program of this folder's: best fit
+    // could make it look like one, to be ended.
+    std::string image;
+    if (!kit::NarrowName(std::wstring_view(name, n), image)) continue;
+    list.push_back({id, image, CreationTime(process.get())});
   }
   return list;
 }

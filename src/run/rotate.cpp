@@ -31,11 +31,15 @@ std::vector<Archive> ListArchives(const std::string& folder) {
     if (fd.dwFileAttributes &
         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
       continue;
+    // A name without a Windows-1250 form would be taken for another (Arhiva_ø.rar for
+    // Arhiva_o.rar): it is never deleted.
+    std::string name;
+    if (!kit::NarrowName(fd.cFileName, name)) continue;
     FILETIME local;
     SYSTEMTIME st{};
     FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local);
     FileTimeToSystemTime(&local, &st);
-    archives.push_back({kit::Narrow(fd.cFileName),
+    archives.push_back({name,
                         kit::DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
                                       st.wSecond, st.wDayOfWeek}});
   } while (FindNextFileW(find.get(), &fd));

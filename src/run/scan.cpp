@@ -138,13 +138,31 @@ bool LaterDate(const kit::DateTime& a, const kit::DateTime& b) {
 void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& list,
                    const RunInputs& in, RunValues& v, Progress& progress) {
   data::UnreadFolders unread;
+  const size_t first = list.size();
   PREGLEDAJ(folder, list, in, progress);
-  if (unread.folders().empty()) return;
+  if (unread.folders().empty() && unread.unnamed().empty()) return;
   // A folder whose every file the rules leave out (its path holds an excluded token or an
   // old year) loses nothing.
   data::ExclusionRules rules(in, kit::Now().year);
   for (const data::UnreadFolder& f : unread.folders())
     if (!rules.Excludes(f.path + "\\")) Cause(in, v, UnreadableText(f.path, f.error));
+  // A name without a Windows-1250 form is said once: a file the rules keep, or a folder with
+  // the number of its files they keep. Its files stay in the list, never packed or copied.
+  for (const data::UnnamedEntry& u : unread.unnamed()) {
+    const std::string why = " se ne može spremiti: naziv ima znakove izvan Windows-1250 (" +
+                            data::CodePoints(u.chars) + ")";
+    if (!u.folder) {
+      if (!rules.Excludes(u.path)) Cause(in, v, "Datoteka " + u.path + why + ".");
+      continue;
+    }
+    long long kept = 0;
+    const std::string below = u.path + "\\";
+    for (size_t i = first; i < list.size(); ++i)
+      kept += list[i].include.yes() && list[i].path.compare(0, below.size(), below) == 0;
+    if (kept > 0)
+      Cause(in, v, "Direktorij " + u.path + why + "; datoteke u njemu (" + std::to_string(kept) +
+                       ") nisu spremljene.");
+  }
 }
 
 void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
@@ -173,7 +191,9 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
   v.nIncludedCount = 0;
   for (const settings::FileEntry& e : list) {
     if (!e.include.yes()) continue;
-    if (file.open()) file.Line(e.path);
+    // A name the archiver would read as a pattern ("?") matching other files: never listed,
+    // so it counts as missing.
+    if (file.open() && !data::Unnamed(e.path)) file.Line(e.path);
     v.nTotalBytes += e.size;
     if (EndsWithDbf(e.path)) {
       kit::DateTime date = e.Modified();

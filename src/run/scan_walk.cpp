@@ -2,6 +2,9 @@
 // it that cannot be listed.
 #include <windows.h>
 
+#include <cstdio>
+
+#include "kit/files.h"
 #include "kit/owned.h"
 #include "kit/text.h"
 #include "run/data_util.h"
@@ -33,16 +36,26 @@ bool IsFolder(const WIN32_FIND_DATAW& fd) {
   return fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
 }
 
+// A walked folder: its Windows-1250 path and, below a folder whose name has no
+// Windows-1250 form, its real path (empty when the Windows-1250 path names it).
+struct Folder {
+  const std::string& path;
+  const std::wstring& real;
+  std::wstring Pattern(const std::string& mask) const {
+    return real.empty() ? data::WidePath(path + "\\" + mask) : kit::LongPath(real + L"\\" + kit::Wide(mask));
+  }
+};
+
 // Calls `each` for every entry of the listing of `mask` in `folder` (basic information,
 // large fetches: the walk's cost is the listing itself). The error that kept the listing
 // from starting or ended it early, 0 when it ran to its end.
 template <class F>
-DWORD List(const std::string& folder, const char* mask, F&& each) {
+DWORD List(const Folder& folder, const std::string& mask, F&& each) {
   if (gFault)
-    if (DWORD error = gFault(folder)) return error;
+    if (DWORD error = gFault(folder.path)) return error;
   WIN32_FIND_DATAW fd;
-  kit::FindHandle find(FindFirstFileExW(data::WidePath(folder + "\\" + mask).c_str(), FindExInfoBasic,
-                                        &fd, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  kit::FindHandle find(FindFirstFileExW(folder.Pattern(mask).c_str(), FindExInfoBasic, &fd,
+                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!find) return GetLastError();
   do {
     each(fd);
@@ -62,10 +75,15 @@ bool Collected(const std::string& name) {
   return name.find("TMP") == std::string::npos && name.find('.') != std::string::npos;
 }
 
-void AddFile(const std::string& folder, const WIN32_FIND_DATAW& fd,
+void AddFile(const Folder& where, const WIN32_FIND_DATAW& fd,
              std::vector<settings::FileEntry>& list) {
-  std::string name = kit::Narrow(fd.cFileName);
+  const std::string& folder = where.path;
+  std::string name;
+  const bool named = kit::NarrowName(fd.cFileName, name);
   if (!Collected(name)) return;
+  // Below an unnamed folder the folder stands for its files.
+  if (!named && where.real.empty() && gUnread)
+    gUnread->AddUnnamed({folder + "\\" + name, kit::Unmappable(fd.cFileName), false});
   settings::FileEntry& e = list.emplace_back();
   e.path.reserve(folder.size() + 1 + name.size());
   e.path.append(folder).append(1, '\\').append(name);
@@ -85,11 +103,25 @@ data::UnreadFolders::~UnreadFolders() { gUnread = previous_; }
 
 void data::SetListingFault(ListingFault fault) { gFault = std::move(fault); }
 
-std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
-                                                   const std::string& mask,
-                                                   std::vector<settings::FileEntry>& list) {
+std::string data::CodePoints(const std::wstring& chars) {
+  std::string out;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    unsigned long code = chars[i];
+    if (IS_HIGH_SURROGATE(chars[i]) && i + 1 < chars.size() && IS_LOW_SURROGATE(chars[i + 1]))
+      code = 0x10000 + ((code - 0xD800) << 10) + (chars[++i] - 0xDC00);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04lX", code);
+    if (!out.empty()) out += ", ";
+    out += buf;
+  }
+  return out;
+}
+
+namespace {
+
+void Walk(const Folder& folder, const std::string& mask, std::vector<settings::FileEntry>& list) {
   DepthScope depth;
-  if (gDepth >= kCallLimit) return list;
+  if (gDepth >= kCallLimit) return;
 
   // With the mask "*.*" the one listing gives both the files and the folders.
   const bool allFiles = mask == "*.*";
@@ -104,13 +136,34 @@ std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
     }
   });
   // The walked folder itself is the caller's to judge (a missing source folder).
-  if (gUnread && gDepth > 1 && ListingFailed(error)) gUnread->Add(folder, error);
+  if (gUnread && gDepth > 1 && ListingFailed(error)) gUnread->Add(folder.path, error);
   if (!allFiles) {
-    List(folder, mask.c_str(), [&](const WIN32_FIND_DATAW& fd) {
+    List(folder, mask, [&](const WIN32_FIND_DATAW& fd) {
       if (!Hidden(fd) && !IsFolder(fd)) AddFile(folder, fd, list);
     });
   }
-  for (const std::wstring& name : folders) DIRECTORYRECURSE(folder + "\\" + kit::Narrow(name), mask, list);
+  std::string name;
+  for (const std::wstring& wide : folders) {
+    const bool named = kit::NarrowName(wide, name);
+    const std::string path = folder.path + "\\" + name;
+    if (named && folder.real.empty()) {
+      Walk({path, folder.real}, mask, list);
+      continue;
+    }
+    // Its files are listed by the real path, under a path that shows the folder with "?".
+    if (folder.real.empty() && gUnread) gUnread->AddUnnamed({path, kit::Unmappable(wide), true});
+    const std::wstring real = (folder.real.empty() ? kit::Wide(folder.path) : folder.real) + L"\\" + wide;
+    Walk({path, real}, mask, list);
+  }
+}
+
+}  // namespace
+
+std::vector<settings::FileEntry>& DIRECTORYRECURSE(const std::string& folder,
+                                                   const std::string& mask,
+                                                   std::vector<settings::FileEntry>& list) {
+  const std::wstring named;
+  Walk({folder, named}, mask, list);
   return list;
 }
 

@@ -28,7 +28,24 @@ struct UnreadFolder {
   unsigned long error = 0;
 };
 
-// Collects the unread folders of every walk while it lives (the innermost one, when nested).
+// A file or folder whose name has no Windows-1250 form (kit::NarrowName): `path` shows it
+// with "?" for each such character; `chars` holds those characters, each once. The files
+// of such a folder stand in the list under paths that show it so, and none is packed.
+struct UnnamedEntry {
+  std::string path;
+  std::wstring chars;
+  bool folder = false;
+};
+
+// True for a path the walk could not name in Windows-1250: it holds "?", which no real
+// name holds. Such a file is never packed, copied or looked up in a listing, so that
+// no other file (Bjorn.doc for Bjørn.doc) is ever taken for it.
+inline bool Unnamed(const std::string& path) { return path.find('?') != std::string::npos; }
+// The characters as "U+00F8, U+1F600", readable in the report, the mail and backup.log.
+std::string CodePoints(const std::wstring& chars);
+
+// Collects the unread folders and unnamed entries of every walk while it lives (the
+// innermost one, when nested).
 class UnreadFolders {
  public:
   UnreadFolders();
@@ -37,10 +54,13 @@ class UnreadFolders {
   UnreadFolders& operator=(const UnreadFolders&) = delete;
   const std::vector<UnreadFolder>& folders() const { return folders_; }
   void Add(const std::string& path, unsigned long error) { folders_.push_back({path, error}); }
+  const std::vector<UnnamedEntry>& unnamed() const { return unnamed_; }
+  void AddUnnamed(UnnamedEntry entry) { unnamed_.push_back(std::move(entry)); }
 
  private:
   UnreadFolders* previous_;
   std::vector<UnreadFolder> folders_;
+  std::vector<UnnamedEntry> unnamed_;
 };
 
 // The walk's seam for tests: when set, it is asked before each folder is listed, and an

@@ -9,7 +9,8 @@ namespace settings {
 std::string DDMMGG(std::string_view text);
 // Integer part of a size in kilobytes with " Kb", " Mb", " Gb" or " Tb".
 std::string KBMBGB(double kilobytes = 0);
-// The ten Croatian letters of code page 852 as Windows-1250 bytes.
+// Code page 852 text in Windows-1250: every character both pages hold, the ten Croatian
+// letters among them; one Windows-1250 lacks becomes "?". ASCII passes unchanged.
 std::string L2W(std::string_view text);
 // The ten Croatian letters of Windows-1250 as numeric character references.
 std::string W2HTML(std::string_view text);

@@ -61,6 +61,24 @@ std::string& ProgramFolderOverride() {
   static std::string folder;
   return folder;
 }
+// A folder the system names, in Windows-1250: by its short form when its own name has no
+// Windows-1250 form (the run's work files must go to this very folder, not to a look-alike
+// one), else with "?", which names no folder at all.
+std::string FolderName(const std::wstring& folder) {
+  std::string out;
+  if (kit::NarrowName(folder, out)) return out;
+  std::wstring shortName(folder.size() + 1, L'\0');
+  DWORD n = GetShortPathNameW(folder.c_str(), shortName.data(), static_cast<DWORD>(shortName.size()));
+  if (n > shortName.size()) {
+    shortName.resize(n);
+    n = GetShortPathNameW(folder.c_str(), shortName.data(), n);
+  }
+  std::string narrowed;
+  if (n > 0 && n < shortName.size() && kit::NarrowName(std::wstring_view(shortName.data(), n), narrowed))
+    return narrowed;
+  return out;
+}
+
 }  // namespace
 
 void UseProgramFolder(const std::string& folder) { ProgramFolderOverride() = folder; }
@@ -77,7 +95,7 @@ std::string ProgramFolder() {
     buf.resize(buf.size() * 2);
   }
   size_t slash = buf.find_last_of(L"\\/");
-  return kit::Narrow(slash == std::wstring::npos ? std::wstring() : buf.substr(0, slash));
+  return FolderName(slash == std::wstring::npos ? std::wstring() : buf.substr(0, slash));
 }
 
 std::string CurrentFolder() {
@@ -86,7 +104,7 @@ std::string CurrentFolder() {
   n = GetCurrentDirectoryW(n, buf.data());
   buf.resize(n);
   while (buf.size() > 3 && (buf.back() == L'\\' || buf.back() == L'/')) buf.pop_back();
-  return kit::Narrow(buf);
+  return FolderName(buf);
 }
 
 }  // namespace settings

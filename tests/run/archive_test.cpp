@@ -51,6 +51,24 @@ std::string Utf8(const std::string& text) {
   return out;
 }
 
+// Bjørn.doc beside Bjorn.doc, and folders Bjørn and Bjorn with an x.doc each, in Firma of the
+// tree: made through the W API, since the fixture's names are Windows-1250.
+void AddBjorn(const ProgramDir& p) {
+  const std::wstring firma = kit::Wide(p.Source() + "\\Firma\\");
+  CreateDirectoryW(firma.c_str(), nullptr);
+  for (const auto& [name, content] : {std::pair<std::wstring, std::string>{L"Bj\u00F8rn.doc", "bjorn-o"},
+                                      {L"Bjorn.doc", "bjorn"}, {L"Bj\u00F8rn\\x.doc", "x-o"},
+                                      {L"Bjorn\\x.doc", "x"}}) {
+    if (size_t slash = name.find(L'\\'); slash != std::wstring::npos)
+      CreateDirectoryW((firma + name.substr(0, slash)).c_str(), nullptr);
+    HANDLE h = CreateFileW((firma + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(h);
+  }
+}
+
 // The mail and notice peers of a run: an SMTP server taking the fixture's login and an HTTP
 // server that answers the probe and takes the notice.
 struct Peers {
@@ -383,9 +401,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // earlier report is set aside to.
   // HeldListFile: an earlier night's list file held open by another program, sharing reading:
   // the archiver would pack what it names.
+  // HeldSourceFile: ugovor.doc beside ugovor.docx, held open by another program with no sharing.
+  // UnnamedNames: Bjørn.doc beside Bjorn.doc, and a folder Bjørn beside Bjorn with a file each.
   enum class Fault {
     None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
-    LockedListing, OnlyTheReport, ReportFolder, AsideFolder, HeldListFile
+    LockedListing, OnlyTheReport, ReportFolder, AsideFolder, HeldListFile, HeldSourceFile, UnnamedNames
   };
   struct Case {
     const char* name;
@@ -401,6 +421,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     std::string mails = "";  // what the mail says ("": the backup.log field)
     std::string reportBase = "";  // the day's report and archive in the target, when not the name's
     bool beside = false;  // the day's report is beside its name ("-2.html"); REPORT its name, BESIDE where it is
+    size_t names = 2;     // the names of a whole archive
   };
   // A name of 45 folders below the target: each a name a file system takes, the whole too
   // long for the packing batch's line (and, under Wine, for Linux, so the report goes under
@@ -509,6 +530,17 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         "Arhiva nije napravljena.", kept},
        "Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::HeldListFile},
+      {"a file the archiver cannot read beside a longer name", "", {},
+       {"Ukupno datoteka za backup: 4", "Popis datoteka koje NISU u backupu (1).",
+        "<font color=\"#CC0000\">SRC\\Firma\\ugovor.doc</font>", kept},
+       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, 3},
+      {"names with letters Windows-1250 lacks", "", {},
+       {"Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
+        "Direktorij SRC\\Firma\\Bj?rn se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8); "
+        "datoteke u njemu (1) nisu spremljene.",
+        "Popis datoteka koje NISU u backupu (2).", kept},
+       "naziv ima znakove izvan Windows-1250 (U+00F8).", Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
+       false, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -526,6 +558,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
                                         {"REPORT", named}, {"BESIDE", dayReport}, {"PROG", p.path()}, {"ARCHIVE", archive},
                                         {"KEPT", keptBase + ".rar"}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+      if (size_t at = text.find("SRC"); at != std::string::npos) text.replace(at, 3, p.Source());
       return text;
     };
     Keys keys = MailKeys(peers.smtp, {{"Brisistari", "D"}, {"Brisidani", "30"}, {"Trelvanka", "4711"}});
@@ -578,6 +611,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       hold(p / "listfile.ooo", FILE_SHARE_READ);
     }
     if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
+    if (c.fault == Fault::HeldSourceFile) {
+      p.AddSources({{"Firma\\ugovor.doc", "ugovor"}, {"Firma\\ugovor.docx", "ugovor x"}});
+      hold(p.Source() + "\\Firma\\ugovor.doc", 0);
+    }
+    if (c.fault == Fault::UnnamedNames) AddBjorn(p);
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
     if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
     if (c.fault == Fault::CodeFileFolder) {
@@ -602,7 +640,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     for (HANDLE h : held) CloseHandle(h);
     ASSERT_EQ(out.exitCode, 0);
 
-    for (const std::string& file : older) EXPECT_TRUE(testsupport::FileExists(file)) << file;
+    EXPECT_EQ(testsupport::ReadFile(older[0]), "old");
+    EXPECT_EQ(testsupport::ReadFile(older[1]), "recent");
     if (c.fault == Fault::CodeFileFolder) {
       EXPECT_EQ(testsupport::ReadFile(p / "outcode.ooo\\keep.txt"), "kept");
     }
@@ -638,7 +677,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     switch (c.archive) {
       case Made::Whole:
       case Made::BothKept:
-        EXPECT_EQ(e2e::ArchiveNames(archive).size(), 2u);
+        EXPECT_EQ(e2e::ArchiveNames(archive).size(), c.names);
         EXPECT_EQ(bsdtar, "");
         break;
       case Made::Truncated:
@@ -659,6 +698,13 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         }
         EXPECT_FALSE(testsupport::FileExists(keptBase + ".rar"));
         break;
+    }
+    if (c.fault == Fault::UnnamedNames) {
+      // Bjorn.doc is packed as itself; nothing else went in under its name.
+      EXPECT_EQ(e2e::Unix("bsdtar -xOf " + e2e::UnixPath(archive) + " '" + Stored(p, "Firma\\Bjorn.doc") + "'"),
+                "bjorn");
+      EXPECT_EQ(e2e::Unix("bsdtar -xOf " + e2e::UnixPath(archive) + " '" + Stored(p, "Firma\\Bjorn\\x.doc") + "'"),
+                "x");
     }
     if (c.archive == Made::BothKept) {
       EXPECT_EQ(testsupport::ReadFile(keptBase + ".rar"), "earlier archive");
@@ -918,4 +964,27 @@ TEST(ArchiveRun, ACopyRunsLinesOutliveTheArchiveTheyFollowed) {
     EXPECT_TRUE(Has(zipped, "Početak KOPIRANJA podataka")) << zipped;
     EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
   }
+}
+
+// A copy run copies Bjorn.doc as itself and never copies another file for Bjørn.doc (nor for
+// the folder Bjørn): each is a named copy error.
+TEST(ArchiveRun, ACopyRunNeverTakesANameForAnother) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  AddBjorn(p);
+  p.WriteIni({{"Kopiranje", "D"}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string copies = p.Target() + p.Source().substr(2) + "\\Firma";
+  EXPECT_EQ(testsupport::ReadFile(copies + "\\Bjorn.doc"), "bjorn");
+  EXPECT_EQ(testsupport::ReadFile(copies + "\\Bjorn\\x.doc"), "x");
+  // Listed by Linux, in UTF-8: a copy under Bjørn's name would show.
+  EXPECT_EQ(e2e::Unix("ls " + e2e::UnixPath(copies)), "Bjorn\nBjorn.doc\nPromet.dbf\n");
+  const std::string report = e2e::Text(Report(p));
+  for (const std::string& line :
+       {"Datoteka " + p.Source() + "\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan "
+        "Windows-1250 (U+00F8).",
+        "Direktorij " + p.Source() + "\\Firma\\Bj?rn se ne može spremiti: naziv ima znakove izvan "
+        "Windows-1250 (U+00F8); datoteke u njemu (1) nisu spremljene.",
+        std::string(" Bilo je grešaka u kopiranju.")})
+    EXPECT_TRUE(Has(report, line)) << line << "\n" << report;
 }

@@ -133,3 +133,32 @@ TEST(Rotation, RefusalAndNothingToDeleteInTheMailText) {
 }
 
 }  // namespace
+
+// An archive whose name has no Windows-1250 form stays, whatever its age, and is never taken
+// for the archive its name would narrow to (Arhiva_ø.rar for a fresh Arhiva_o.rar).
+TEST(Rotation, ANameWithoutAWindows1250FormIsNeverTakenForAnother) {
+  testsupport::FixedClock clock({2024, 12, 14, 12, 0, 0});
+  fixture::Root root;
+  fixture::MakeTree(root / "target", {Aged("Stara.rar", 60), Aged("Arhiva_o.rar", 0), Aged("Arhiva_o.html", 0)});
+  const std::wstring odd = kit::Wide(root / "target\\") + L"Arhiva_\u00F8.rar";
+  HANDLE old = CreateFileW(kit::Wide(root / "target\\Stara.rar").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  FILETIME written{};
+  GetFileTime(old, nullptr, nullptr, &written);
+  CloseHandle(old);
+  HANDLE h = CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SetFileTime(h, nullptr, nullptr, &written);
+  CloseHandle(h);
+  fixture::Report report(root / "r.html");
+  run::RunInputs in = fixture::Inputs(root.path());
+  run::RunValues v;
+  v.lRotateOld = true;
+  v.cRotateDays = "30";
+  v.cTargetDir = root / "target";
+  run::RotateOldBackups(in, v);
+  EXPECT_FALSE(testsupport::FileExists(root / "target\\Stara.rar"));
+  EXPECT_TRUE(testsupport::FileExists(root / "target\\Arhiva_o.rar"));
+  EXPECT_TRUE(testsupport::FileExists(root / "target\\Arhiva_o.html"));
+  EXPECT_NE(GetFileAttributesW(odd.c_str()), INVALID_FILE_ATTRIBUTES);
+}

@@ -56,7 +56,8 @@ TEST(KBMBGB, UnitsAndTruncation) {
 TEST(L2W, MapsEachByteOnce) {
   const std::string cp852 = "\xE7\xD0\x9F\xA7\xE6\x86\xD1\xAC\x8F\xA6";
   EXPECT_EQ(L2W(cp852), "šđčžŠćĐČĆŽ");
-  EXPECT_EQ(L2W("abc \x82 xyz"), "abc \x82 xyz");
+  EXPECT_EQ(L2W("abc \x82\x81\x94\x84\x93\xE1\x88 xyz"), "abc éüöäôßł xyz");
+  EXPECT_EQ(L2W("\xB3\xC5"), "??");  // box drawing: no Windows-1250 character
   EXPECT_EQ(L2W(""), "");
 }
 
@@ -65,7 +66,7 @@ TEST(W2HTML, ReferencesOnlyTheTenLetters) {
             "&#353;&#273;&#269;&#263;&#382;&#352;&#272;&#268;&#262;&#381;");
   EXPECT_EQ(W2HTML("<b>a & b</b> \xE9"), "<b>a & b</b> \xE9");
   EXPECT_EQ(W2HTML(L2W("\xE6")), "&#352;");
-  EXPECT_EQ(W2HTML(L2W("\x82")), "\x82");
+  EXPECT_EQ(W2HTML(L2W("\x82")), "\xE9");
 }
 
 TEST(VRATIDANE, NamesDaysSundayFirst) {
