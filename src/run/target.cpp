@@ -105,8 +105,13 @@ mail::DayReport DayOf(const RunInputs& in, const RunValues& v) {
 }
 
 bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
-  // A report that is not under its own name is no good night's: the launcher put it beside.
-  if (!in.reportProblem.empty()) Cause(in, v, in.reportProblem);
+  // The launcher put the report beside its name: no fault of the backup, which is judged by
+  // its archive alone. The report, backup.log and the mail say where the report went and why.
+  if (!in.reportProblem.empty()) {
+    data::RedLine(in.reportProblem);
+    LogLine(in.programFolder, in.reportProblem);
+    v.mailText += "<br>" + in.reportProblem;
+  }
   progress.Bar(0);
   const std::string rar = in.programFolder + "\\winrar.exe";
   if (!data::FileExists(rar)) {
