@@ -20,15 +20,21 @@ Session& Current() {
 
 }  // namespace
 
-Exchange::Exchange() : began_(!Current().busy) { Current().busy = true; }
-Exchange::~Exchange() {
-  if (began_) Current().busy = false;
+// A close counts for the exchange under way only; the next one begins afresh.
+Exchange::Exchange() : began_(!Current().busy) {
+  if (!began_) return;
+  Current().busy = true;
+  Current().cancelled = false;
 }
-
-void WindowOpened() { Current().cancelled = false; }
+Exchange::~Exchange() {
+  if (!began_) return;
+  Current().busy = false;
+  Current().cancelled = false;
+}
 
 void WindowClosed() {
   Session& s = Current();
+  if (!s.busy) return;  // closed between two exchanges: nothing to cancel
   s.cancelled = true;
   // The wait on the reply lets window events run, this one among them: a closed
   // connection ends that wait at once.

@@ -114,7 +114,6 @@ void UPDATE() {
       Button("but3", "Ok", 80, [] { kit::Release(detail::kWindow); }),
   };
   if (!kit::DefineWindow(w)) return;
-  detail::WindowOpened();
   kit::Center(detail::kWindow);
   kit::Activate(detail::kWindow);
 }

@@ -33,9 +33,8 @@ class Exchange {
   bool began_;
 };
 
-// The window's life: opened by UPDATE; closed (its release) cancels the exchange under way,
-// whose connection is closed at once, and nothing that follows it is installed.
-void WindowOpened();
+// winupd's release: cancels the exchange under way, whose connection is closed at once;
+// nothing that follows it is installed. Cancelled() tells the exchange.
 void WindowClosed();
 bool Cancelled();
 // The connection that closing the window closes, for the life of this object.

@@ -390,28 +390,47 @@ TEST_F(Update, ASignedDownloadIsSwappedInAndTheNewProgramRuns) {
 }
 
 // Closing the window while the program file or its signature comes cancels the update:
-// nothing more is fetched, nothing is left to install, and the program goes on.
+// nothing more is fetched, nothing is left to install, and the program goes on. A server
+// that does not answer is not waited for once the window is closed.
 TEST_F(Update, ClosingTheWindowDuringTheDownloadInstallsNothing) {
   const std::string program = "the new program";
   struct Case {
     const char* name;
-    const char* path;  // the download during which the window is closed
-  } cases[] = {{"program file", update::kProgramPath}, {"signature", update::kSignaturePath}};
+    int closeAt;          // the transfer during which the window is closed (1 the version file)
+    bool silent;          // the server takes that request and never answers
+    bool programFetched;  // the program file was asked for
+  } cases[] = {
+      {"program file", 2, false, false},
+      {"signature", 3, false, true},
+      {"a server that does not answer", 2, true, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     peer_.Clear();
+    peer_.Configure("");
+    mail::SetTimeouts({2000, 60000});
     testsupport::WriteFile(In("backup.exe"), "the old program");
     DeleteFileW(kit::Wide(In("backup.log")).c_str());
     ServeVersion("1.84\r\n" + std::to_string(program.size()) + "\r\n");
     Serve(update::kProgramPath, Reply(program));
     Serve(update::kSignaturePath, Reply(keys_.SignDer(program)));
-    int gets = 0;
-    const int closeAt = std::string(c.path) == update::kProgramPath ? 2 : 3;  // the version file first
+    int transfers = 0;
     TextsSent texts([&](const std::string& text) {
-      if (text == "Učitavam podatke ... pričekajte .." && ++gets == closeAt)
+      if (text != "Učitavam podatke ... pričekajte .." || ++transfers != c.closeAt) return;
+      if (!c.silent) {
         PostMessageW(static_cast<HWND>(kit::Handle(kWindow)), WM_CLOSE, 0, 0);
+        return;
+      }
+      // The close box while the reply is waited for.
+      peer_.Configure("silent=1\n");
+      SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (kit::IsDefined(kWindow)) PostMessageW(static_cast<HWND>(kit::Handle(kWindow)), WM_CLOSE, 0, 0);
+      });
     });
+    const ULONGLONG start = GetTickCount64();
     Open([&] { modaltest::Click(kWindow, "but1"); });
+    EXPECT_LT(GetTickCount64() - start, 30000u);
     EXPECT_FALSE(kit::IsDefined(kWindow));
     EXPECT_EQ(scheduler_, "-+-+");
     EXPECT_FALSE(FileExists(In("BACKUP.NEW")));
@@ -420,10 +439,15 @@ TEST_F(Update, ClosingTheWindowDuringTheDownloadInstallsNothing) {
     EXPECT_NE(ReadFile(In("backup.log")).find("Update: prozor je zatvoren za vrijeme preuzimanja - nova "
                                                 "verzija nije instalirana"),
               std::string::npos);
-    std::vector<peers::Record> requests = peer_.Records("requests", "request");
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().Get("request").rfind(std::string("GET ") + c.path + " ", 0), 0u);
+    int programs = 0, signatures = 0;
+    for (const peers::Record& r : peer_.Records("requests", "request")) {
+      programs += r.Get("request").rfind(std::string("GET ") + update::kProgramPath + " ", 0) == 0;
+      signatures += r.Get("request").rfind(std::string("GET ") + update::kSignaturePath + " ", 0) == 0;
+    }
+    EXPECT_EQ(programs, c.programFetched ? 1 : 0);
+    EXPECT_EQ(signatures, 0);
   }
+  peer_.Configure("");
 }
 
 TEST_F(Update, AFolderThatTheBatchCannotNameGetsNoUpdate) {
