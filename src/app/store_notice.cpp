@@ -92,16 +92,17 @@ void NoticeUnreadableSecrets() {
 }
 
 void NoticeForeignLetters() {
-  static std::set<std::pair<std::string, std::string>> told;
+  // Once per value, also when it moves to another key (a row of the grid moved up).
+  static std::set<std::string> told;
   for (const settings::ForeignLetters& value : settings::ForeignLetterValues()) {
-    if (!told.insert({value.key, value.shown}).second) continue;
+    if (!told.insert(value.shown).second) continue;
     const std::string letters = settings::CodePoints(value.letters);
     Tell("Vrijednost kljuca " + value.key + " ima znakove kojih nema u kodnoj stranici Windows-1250 (" +
              letters + "): program je vidi kao \"" + value.shown + "\", a u datoteci ostaje kako je upisana",
          "Vrijednost ključa " + value.key + " u " + settings::IniPath() +
              " ima znakove kojih nema u kodnoj stranici Windows-1250 (" + letters + ").\r\nProgram je vidi kao \"" +
-             value.shown + "\" i takva se ne može koristiti (znak \"?\" ne može biti u imenu datoteke ni direktorija). "
-             "U datoteci ostaje kako je upisana.\r\n\r\nUpišite je slovima koja Windows-1250 ima.",
+             value.shown + "\": direktorij ili datoteka tog imena ne postoji. U datoteci ostaje kako je "
+             "upisana.\r\n\r\nUpišite je slovima koja Windows-1250 ima.",
          true);
   }
 }
