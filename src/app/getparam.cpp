@@ -1,11 +1,15 @@
 // The settings store: moves the settings between Win1's controls, the record and Backup.ini.
+#include <windows.h>
+
 #include <string>
 
 #include "app/app.h"
 #include "app/store_notice.h"
 #include "kit/text.h"
+#include "kit/wait.h"
 #include "kit/window.h"
 #include "media/media.h"
+#include "reporting/log.h"
 #include "settings/settings.h"
 
 namespace app {
@@ -127,6 +131,34 @@ void RefillControls(settings::BackupSettings& s) {
   kit::SetChecked(kWin, "labcd8", s.Ladica != "N");
 }
 
+// Another program (a scanner, a sync client) may hold the file without sharing for a moment
+// just as a scheduled START begins: the load is tried again for a while, in real time,
+// before that run goes on without the settings.
+constexpr int64_t kHeldRetryMs = 10000;
+constexpr unsigned kHeldSliceMs = 250;
+
+settings::IniResult LoadSettings(settings::BackupSettings& s, bool retryWhileHeld) {
+  settings::IniResult loaded = settings::LoadSettingsFile(s);
+  if (!retryWhileHeld || loaded.problem != settings::IniResult::CannotRead) return loaded;
+  const std::string log = settings::ProgramFolder() + "\\backup.log";
+  reporting::LOGFILE(log, "Backup.ini se ne moze procitati (DOS ERROR: " + std::to_string(loaded.error) +
+                              "), citanje se ponavlja do " + std::to_string(kHeldRetryMs / 1000) + " s");
+  const ULONGLONG start = GetTickCount64();
+  kit::WaitOptions options;
+  options.limitMs = kHeldRetryMs;
+  options.sliceMs = kHeldSliceMs;
+  options.realTime = true;
+  kit::WaitUntil(
+      [&] {
+        loaded = settings::LoadSettingsFile(s);
+        return loaded.problem != settings::IniResult::CannotRead;
+      },
+      options);
+  if (loaded.problem != settings::IniResult::CannotRead)
+    reporting::LOGFILE(log, "Backup.ini procitan nakon " + std::to_string((GetTickCount64() - start) / 1000) + " s");
+  return loaded;
+}
+
 }  // namespace
 
 // A save that fails leaves the controls as the user left them: the reload would put the
@@ -145,7 +177,7 @@ void GETPARAM(bool lSave, const std::string& cMode) {
     reload = !lSave || saved || saved.problem == settings::IniResult::NotLoaded;
   }
   if (reload) {
-    settings::IniResult loaded = settings::LoadSettingsFile(s);
+    settings::IniResult loaded = LoadSettings(s, !lSave && cMode == "START");
     NoticeIniResult(loaded);
     if (loaded.problem != settings::IniResult::CannotRead) {
       RefillControls(s);
@@ -155,6 +187,7 @@ void GETPARAM(bool lSave, const std::string& cMode) {
       CollectControls(shown);
       settings::SetHeldValues(shown);
       NoticeUnreadableSecrets();
+      NoticeForeignLetters();
     }
   }
   // What a run started now would pack with: the boxes as they stand (copy mode packs

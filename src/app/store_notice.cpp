@@ -9,6 +9,7 @@
 #include "reporting/log.h"
 #include "reporting/msgt.h"
 #include "run/run.h"
+#include "settings/ini_text.h"
 #include "settings/record.h"
 
 namespace app {
@@ -86,6 +87,22 @@ void NoticeUnreadableSecrets() {
              " ne može se pročitati na ovom računalu (DOS ERROR: " + number +
              "): zaštićena je na drugom računalu ili je oštećena.\r\nProgram je ne koristi. " +
              again,
+         true);
+  }
+}
+
+void NoticeForeignLetters() {
+  // Once per value, also when it moves to another key (a row of the grid moved up).
+  static std::set<std::string> told;
+  for (const settings::ForeignLetters& value : settings::ForeignLetterValues()) {
+    if (!told.insert(value.shown).second) continue;
+    const std::string letters = settings::CodePoints(value.letters);
+    Tell("Vrijednost kljuca " + value.key + " ima znakove kojih nema u kodnoj stranici Windows-1250 (" +
+             letters + "): program je vidi kao \"" + value.shown + "\", a u datoteci ostaje kako je upisana",
+         "Vrijednost ključa " + value.key + " u " + settings::IniPath() +
+             " ima znakove kojih nema u kodnoj stranici Windows-1250 (" + letters + ").\r\nProgram je vidi kao \"" +
+             value.shown + "\": direktorij ili datoteka tog imena ne postoji. U datoteci ostaje kako je "
+             "upisana.\r\n\r\nUpišite je slovima koja Windows-1250 ima.",
          true);
   }
 }

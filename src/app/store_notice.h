@@ -12,6 +12,8 @@ namespace app {
 void NoticeIniResult(const settings::IniResult& result);
 // Protected secrets of the last load that this computer cannot read, each told once.
 void NoticeUnreadableSecrets();
+// Values of the last load with letters Windows-1250 lacks, each told once.
+void NoticeForeignLetters();
 // An archive password that a run packing with it will refuse (`withPassword`: an archive-
 // mode run would pack with it): told when its cause is new, that is at the first load of every start and
 // again only after the cause changed or went away; never the password itself.

@@ -42,6 +42,9 @@ struct RunInputs {
   // Why the day's report is not under its own name (a folder there, a file that cannot be
   // written), said in red by the run; "" when it is.
   std::string reportProblem;
+  // What the run says when Backup.ini could not be read ("" when it was): the controls then
+  // hold no settings of the user's.
+  std::string settingsProblem;
 };
 
 // The values the stages of one run set and read.

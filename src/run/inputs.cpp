@@ -1,4 +1,6 @@
 // The one adapter between Win1 and the run: its controls and the record, read once.
+#include <string>
+
 #include "kit/window.h"
 #include "run/stages.h"
 #include "settings/record.h"
@@ -35,6 +37,9 @@ RunInputs ReadInputs(const std::string& mode) {
   in.burnDays = settings::ReadIniKey("DaniSnimi");
   in.runDays = settings::ReadIniKey("DaniPokreni");
   in.settings = settings::Settings();
+  if (settings::LoadFailed())
+    in.settingsProblem = "Backup nije napravljen jer se postavke ne mogu pročitati iz " + settings::IniPath() +
+                         " (DOS ERROR: " + std::to_string(settings::LoadError()) + ")!";
   return in;
 }
 

@@ -55,9 +55,11 @@ void MoveReport(const RunInputs& in, RunValues& v, const std::string& file, cons
 // The target is not there, cannot be written or is not set: the archive, the report and
 // its zip go to backup.tmp, the result is 3 and the failure is mailed at once.
 void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
-  const std::string text = targetSet
-                               ? "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!"
-                               : std::string("Backup nije napravljen jer odredište nije upisano!");
+  // No target because no settings were read is said as such.
+  const bool unread = !targetSet && !in.settingsProblem.empty();
+  const std::string text = targetSet ? "Backup nije napravljen jer odredište " + v.cArchiveFile + " nije dostupno!"
+                           : unread  ? in.settingsProblem
+                                     : std::string("Backup nije napravljen jer odredište nije upisano!");
   const std::string folder = FallbackFolder(in);
   const std::string where = "Arhiva se sprema u direktorij " + folder + ".";
   v.result = 3;
@@ -71,6 +73,7 @@ void Fallback(const RunInputs& in, RunValues& v, bool targetSet) {
   // Mailed at once, whatever the mail switches say: this is the night's one alarm.
   mail::SALJIMAIL(DayOf(in, v), "", false, "", 3,
                   (targetSet ? "<br>Odredište nije pronađeno (" + v.cArchiveFile + ")<br>"
+                   : unread  ? "<br>Postavke se ne mogu pročitati.<br>"
                              : std::string("<br>Odredište nije upisano.<br>")) + where);
   CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   v.cTargetDir = folder;

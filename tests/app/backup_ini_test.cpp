@@ -7,6 +7,7 @@
 #include <map>
 
 #include "program_run.h"
+#include "programdir.h"
 #include "testsupport.h"
 
 using programrun::FindChild;
@@ -223,4 +224,71 @@ TEST(BackupIni, TwoInstancesKeepEachOthersSavedChanges) {
   expect["Nazivbck"] = "Prvi_DDMMGG";
   std::map<std::string, std::string> after = IniValues(dir / "Backup.ini");
   for (const auto& [key, value] : expect) EXPECT_EQ(after[key], value) << key;
+}
+
+namespace {
+
+// What the program logged while it waited for the held file, and whether it ended in time.
+bool RunHolding(e2e::ProgramDir& p, HANDLE& held, bool release, e2e::Outcome& out) {
+  const std::string waiting = "Backup.ini se ne moze procitati (DOS ERROR: 32), citanje se ponavlja";
+  auto logged = [&] {
+    for (const std::string& field : p.Log())
+      if (field.rfind(waiting, 0) == 0) return true;
+    return false;
+  };
+  if (!p.Start("START")) return false;
+  bool running = true;
+  const ULONGLONG until = GetTickCount64() + 90000;
+  while ((running = p.Poll(out)) && GetTickCount64() < until) {
+    // Let go once the program has found the file held: its next try reads it.
+    if (release && held != INVALID_HANDLE_VALUE && logged()) {
+      CloseHandle(held);
+      held = INVALID_HANDLE_VALUE;
+    }
+  }
+  out.exitCode = p.Stop();
+  return !running && logged();
+}
+
+}  // namespace
+
+// A scheduled START as a scanner or a sync client holds Backup.ini without sharing: the
+// start reads it again for a while. Held for a moment, the night's backup is made; held
+// all along, the report in backup.tmp says why nothing was, and the file stays as it was.
+TEST(BackupIni, AStartRunWaitsForAFileHeldForAMoment) {
+  e2e::ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  HANDLE held = Hold(p / "Backup.ini", 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  e2e::Outcome out;
+  ASSERT_TRUE(RunHolding(p, held, true, out));
+  EXPECT_EQ(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(out.exitCode, 0);
+  for (const e2e::Box& box : out.boxes) EXPECT_EQ(box.text.find("DOS ERROR"), std::string::npos) << box.text;
+  EXPECT_EQ(e2e::ArchiveNames(p.Target() + "\\Backup_" + e2e::kDate + ".rar").size(), 1u);
+}
+
+TEST(BackupIni, AStartRunGivesUpOnAFileHeldAllAlongAndSaysSo) {
+  e2e::ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  const std::string before = ReadFile(p / "Backup.ini");
+  HANDLE held = Hold(p / "Backup.ini", 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  e2e::Outcome out;
+  const bool ended = RunHolding(p, held, false, out);
+  CloseHandle(held);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_EQ(ReadFile(p / "Backup.ini"), before);
+  // No name was read either: the report is the one .html file there.
+  std::string report;
+  for (const std::string& name : testsupport::Entries(p / "backup.tmp"))
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".html") report = e2e::Text(p / "backup.tmp\\" + name);
+  const std::string why = "Backup nije napravljen jer se postavke ne mogu pročitati iz " + (p / "Backup.ini") +
+                          " (DOS ERROR: 32)!";
+  EXPECT_NE(report.find(why), std::string::npos) << report;
+  EXPECT_EQ(report.find("nije upisano"), std::string::npos) << report;
+  EXPECT_TRUE(p.LogHas(why));
 }

@@ -505,3 +505,37 @@ TEST_F(StoreTest, AnotherInstancesSavedValuesAreKeptAndShown) {
     EXPECT_EQ(kit::GetText(W, "Textpokreni"), "");
   }
 }
+
+// A Notepad "Unicode" file with a source folder whose letters Windows-1250 lacks: the grid
+// shows it with "?", the user is told once, and a save keeps its letters even when the
+// row moves up.
+TEST_F(StoreTest, AValueWithLettersWindows1250LacksIsToldAndKeptInTheFile) {
+  const std::wstring file = L"[Main]\r\nDir1=C:\\Računi\r\nDir2=D:\\España Ω\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : file) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  testsupport::WriteFile(dir / "Backup.ini", bytes);
+  app::GETPARAM(false, "");
+  ASSERT_EQ(kit::ItemCount(W, "grid2"), 2);
+  EXPECT_EQ(kit::GetCell(W, "grid2", 1, 1), "C:\\Računi");
+  EXPECT_EQ(kit::GetCell(W, "grid2", 2, 1), "D:\\Espa?a ?");
+  size_t told = 0;
+  for (const kit::BoxRequest& box : boxes.boxes())
+    told += box.text.find("ključa Dir2") != std::string::npos && box.text.find("U+00F1 U+03A9") != std::string::npos;
+  EXPECT_EQ(told, 1u);
+
+  kit::DeleteRow(W, "grid2", 1);
+  app::GETPARAM(true);
+  app::GETPARAM(true);
+  EXPECT_EQ(kit::GetCell(W, "grid2", 1, 1), "D:\\Espa?a ?");
+  std::wstring text;
+  const std::string saved = ReadFile(dir / "Backup.ini");
+  ASSERT_EQ(saved.substr(0, 2), "\xFF\xFE");
+  for (size_t i = 2; i + 1 < saved.size(); i += 2)
+    text += static_cast<wchar_t>(static_cast<unsigned char>(saved[i]) | static_cast<unsigned char>(saved[i + 1]) << 8);
+  const std::wstring moved = L"Dir1=D:\\España Ω\r\n";
+  EXPECT_NE(text.find(moved), std::wstring::npos);
+  EXPECT_NE(text.find(L"Dir2=\r\n"), std::wstring::npos);
+  told = 0;
+  for (const kit::BoxRequest& box : boxes.boxes()) told += box.text.find("ključa Dir") != std::string::npos;
+  EXPECT_EQ(told, 1u) << "told once, not again under its new key";
+}
