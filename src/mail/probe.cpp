@@ -5,6 +5,7 @@
 
 #include "kit/clock.h"
 #include "kit/events.h"
+#include "kit/files.h"
 #include "kit/text.h"
 #include "mail/mail.h"
 #include "mail/net.h"
@@ -23,10 +24,6 @@ void WriteNote(int handle) {
   reporting::HTML_LINETEXT(handle, std::string("<p class=\"blue\">") + stamp + "</p>");
   reporting::HTML_LINETEXT(handle, "KDX Backup verzija: " + settings::State().cVersion);
   reporting::HTML_LINETEXT(handle, "Podešeno je slanje mailova ali trenutno nema internet veze.");
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ bool ISINTERNET(const DayReport& report) {
   } else if (std::string file = DayReportPath(report); !file.empty()) {
     // (No target, no report: nothing is written into a drive's root for it.)
     int handle;
-    if (Exists(file)) {
+    if (kit::Taken(file)) {
       handle = reporting::HTML_APPEND(file);
     } else {
       handle = reporting::HTML_INI(file, "KDX Backup log file <br>");

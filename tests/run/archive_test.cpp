@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "kit/text.h"
 #include "peer.h"
@@ -657,6 +658,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     }
     if (c.fault == Fault::ArchiveFolder) {
       EXPECT_EQ(testsupport::ReadFile(archive + "\\keep.txt"), "kept");
+      EXPECT_FALSE(Has(report, "Ukupna veličina arhive"));  // a folder is no archive of any size
     }
     if (c.fault == Fault::ProgramInSource) {
       // The program's own files are not packed; what the user keeps there is.
@@ -910,7 +912,19 @@ TEST(ArchiveRun, AReportLeftAsideStaysWithTheArchiveItDescribes) {
   const std::string archive = p.Target() + "\\Backup.rar", report = p.Target() + "\\Backup.html";
   const std::string first = testsupport::ReadFile(archive), firstReport = testsupport::ReadFile(report);
   ASSERT_FALSE(first.empty());
-  const std::string older = p.Target() + "\\Backup.ranije-131226-040000";
+  // Kept three days before the real now at 04:00 (the name's stamp, whatever the test clock).
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME ft;
+  SystemTimeToFileTime(&now, &ft);
+  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart -= 3ULL * 24 * 3600 * 10000000;
+  ft = {t.LowPart, t.HighPart};
+  SYSTEMTIME kept;
+  FileTimeToSystemTime(&ft, &kept);
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02u%02u%02u-040000", kept.wDay, kept.wMonth, kept.wYear % 100);
+  const std::string older = p.Target() + "\\Backup.ranije-" + stamp;
   testsupport::WriteFile(older + ".rar", "older kept archive");
   e2e::SetAge(older + ".rar", 80);
   ASSERT_TRUE(MoveFileW(kit::Wide(report).c_str(), kit::Wide(report + ".ooo").c_str()));
@@ -978,7 +992,7 @@ TEST(ArchiveRun, ATargetInsideASourceFolderIsLeftOut) {
               Sorted({Utf8(Stored(p, "Firma\\Promet.dbf")), Utf8(Stored(p, "Firma\\Racuni.doc"))}));
     const std::string report = e2e::Text(target + "\\Backup.html");
     EXPECT_TRUE(Has(report, says)) << report;
-    EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0).")) << report;
+    EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0).")) << report << testsupport::ReadFile(p / "backup.log");
   }
   EXPECT_EQ(sizes[0], sizes[1]);
 
