@@ -66,4 +66,13 @@ void MakeParentFolders(const std::string& file) {
   if (size_t at = file.find_last_of('\\'); at != std::string::npos) MakeFolderChain(file.substr(0, at));
 }
 
+bool Taken(const std::string& path) {
+  return GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FolderAt(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace kit

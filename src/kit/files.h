@@ -10,6 +10,11 @@ namespace kit {
 std::wstring LongPath(const std::string& path);
 std::wstring LongPath(std::wstring path);
 
+// True when any entry (a file or a folder) has the name.
+bool Taken(const std::string& path);
+// True when a folder (an entry that is no file) has the name.
+bool FolderAt(const std::string& path);
+
 // The whole content of a file, opened so that another program may still write or delete
 // it (a report or a log being written). False when it cannot be opened or read, so that an
 // empty file and a failed read are told apart.

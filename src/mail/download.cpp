@@ -43,8 +43,12 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
-bool DOWNLOAD(const DayReport& report, bool showError, int result) {
-  if (!ISINTERNET(report)) return false;
+bool DOWNLOAD(const DayReport& report, bool showError, int result, std::string* why) {
+  auto fail = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!ISINTERNET(report)) return fail("nema veze s internetom");
   const char* letter = result == 2 ? "P" : result == 3 ? "N" : "D";
   Endpoint server = UpdateHost();
   // One deadline for the whole exchange (connect, request, reply): a server that sends a
@@ -60,7 +64,7 @@ bool DOWNLOAD(const DayReport& report, bool showError, int result) {
       Log(text);
       reporting::MSGT(10, text, "Poruka", "INFO");
     }
-    return false;
+    return fail("server " + server.host + " nije dostupan");
   }
   Log("Spojen");
 
@@ -68,7 +72,7 @@ bool DOWNLOAD(const DayReport& report, bool showError, int result) {
   std::string request =
       "GET /cgi-bin/bcksend.cgi?" + PercentEncode(settings::Settings().Trelvanka) + "&" + letter;
   Log("Saljem upit: " + request + " HTTP/1.0");
-  if (!s.SendAll(request + " HTTP/1.0\r\n\r\n", deadline)) return false;
+  if (!s.SendAll(request + " HTTP/1.0\r\n\r\n", deadline)) return fail("greska pri slanju upita");
   Log("Poslan upit");
   Log("Cekam http odgovor");
 
@@ -84,7 +88,8 @@ bool DOWNLOAD(const DayReport& report, bool showError, int result) {
   Log("Primljen http:" + reply);
   kit::DoEvents();
   s.Close();
-  return ReplySaysYes(reply);
+  if (reply.empty()) return fail("server nije odgovorio");
+  return ReplySaysYes(reply) || fail("server nije potvrdio primitak podatka");
 }
 
 }  // namespace mail

@@ -95,8 +95,9 @@ void TESTMAIL(const MailPage& page, const DayReport& report);
 
 // Tells the update host how the run ended (1 "D", 2 "P", 3 "N") for the client number
 // Trelvanka, after the probe; logs every step to backup.log; true when the server's reply
-// says "DA" after the tag <BACKUP>.
-bool DOWNLOAD(const DayReport& report, bool showError = false, int result = 1);
+// says "DA" after the tag <BACKUP>. When it returns false and `why` is given, *why says
+// why the notice did not reach the server (backup.log's words, no diacritics).
+bool DOWNLOAD(const DayReport& report, bool showError = false, int result = 1, std::string* why = nullptr);
 
 // The test mail of the Mail page's button, reading the values from the controls of Win1
 // (win1_values.cpp).

@@ -5,6 +5,7 @@
 
 #include "kit/clock.h"
 #include "kit/events.h"
+#include "kit/files.h"
 #include "kit/text.h"
 #include "mail/mail.h"
 #include "mail/net.h"
@@ -25,10 +26,6 @@ void WriteNote(int handle, const std::string& text) {
   reporting::HTML_LINETEXT(handle, text);
 }
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 }  // namespace
 
 std::string DayReportPath(const DayReport& report) {
@@ -45,7 +42,7 @@ void NoteInDayReport(const DayReport& report, const std::string& text) {
   } else if (std::string file = DayReportPath(report); !file.empty()) {
     // (No target, no report: nothing is written into a drive's root for it.)
     int handle;
-    if (Exists(file)) {
+    if (kit::Taken(file)) {
       handle = reporting::HTML_APPEND(file);
     } else {
       handle = reporting::HTML_INI(file, "KDX Backup log file <br>");

@@ -1,6 +1,7 @@
 // Drive types, volume labels and the drives that may carry the backup disk.
 #include <windows.h>
 
+#include "kit/files.h"
 #include "kit/text.h"
 #include "media/media.h"
 
@@ -20,10 +21,6 @@ class QuietDriveErrors {
  private:
   UINT old_;
 };
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesW(kit::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 }  // namespace
 
@@ -75,7 +72,7 @@ std::vector<DriveEntry> DAJSLOVA() {
     if (row.type == DRIVE_REMOVABLE && row.letter != "A") kind = "Izmjenjivi";
     else if (row.type == DRIVE_FIXED) kind = "Disk";
     else continue;
-    std::string marker = Exists(MarkerPath(row.letter)) ? "DA" : "-";
+    std::string marker = kit::Taken(MarkerPath(row.letter)) ? "DA" : "-";
     entries.push_back({kind, row.letter, row.label, marker});
   }
   return entries;

@@ -147,8 +147,10 @@ void CompletionSecondHalf(const RunInputs& in, RunValues& v, Progress& progress)
   settings::State().aFileList.clear();
   if (!kit::Trim(in.clientNumber).empty()) {
     data::DetailLog(in, v, "Saljem podatak o backupu u KDX -> klijent " + in.clientNumber);
-    mail::DOWNLOAD(DayOf(in, v), false, v.result);
-    data::DetailLog(in, v, "podatak poslan");
+    // Only a server that took the notice has it: anything else says why not.
+    std::string why;
+    const bool sent = mail::DOWNLOAD(DayOf(in, v), false, v.result, &why);
+    data::DetailLog(in, v, sent ? std::string("podatak poslan") : "podatak NIJE poslan: " + why);
   }
   progress.Pump();
   if (in.mode.empty()) EndMessages(in, v);

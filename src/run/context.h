@@ -92,6 +92,8 @@ struct RunValues {
   std::string listFileProblem;
   // The target step found the packing impossible (its cause is said): nothing is packed.
   bool packBlocked = false;
+  // The run's own folders the scan left out of the backup, each said once in the report.
+  std::vector<std::string> leftOut;
   // The Windows version record taken at the start of the run (mail's system lines); the
   // check takes the current one when these are empty.
   std::string osName, osServicePack, osBuild;

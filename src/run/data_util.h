@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/files.h"
 #include "run/context.h"
 
 namespace run::data {
@@ -20,12 +21,10 @@ void DetailLog(const RunInputs& in, const RunValues& v, const std::string& text)
 // kit::LongPath: the stages' files may lie deep below a source folder or the target.
 std::wstring WidePath(const std::string& path);
 bool FileExists(const std::string& path);
-// True when any entry (a file or a folder) has the name.
-bool Taken(const std::string& path);
-// True when a folder (an entry that is no file) has the name: not the run's to replace,
-// move or delete.
-bool FolderAt(const std::string& path);
-// Size of a file, or -1 when it cannot be read.
+// An entry of any kind at the name; a folder there is not the run's to replace, move or delete.
+using kit::FolderAt;
+using kit::Taken;
+// Size of a file, or -1 when it cannot be read or a folder has the name.
 long long FileSizeOf(const std::string& path);
 
 // Whole days from b to a (a - b), calendar dates only.

@@ -113,15 +113,22 @@ std::string RunToken() {
   return buf;
 }
 
-// Removes a work file a job writes before the jobs start. One that stays (held open by
-// another program, read-only) would speak for the job (an earlier night's listing read as
-// tonight's) or keep its end from being seen: it is a cause, and false. A file the job
-// writes empty is written so once it is gone.
+// Removes a work file a job writes before the jobs start. One the run reads back that stays
+// (held open by another program, read-only) would speak for the job (an earlier night's
+// listing read as tonight's) or keep its end from being seen: it is a cause, and false. One
+// it never reads (the archiver's log) costs nothing: backup.log says so and the run goes on.
+// A file the job writes empty is written so once it is gone.
 bool ClearWorkFile(const RunInputs& in, RunValues& v, const WorkFile& file) {
   const std::string path = in.programFolder + "\\" + file.name;
   const bool was = data::FileExists(path);
   if (!settings::BRISIFILE(path)) {
-    Cause(in, v, "Radna datoteka " + path + " se ne može obrisati (greška " + std::to_string(GetLastError()) +
+    const unsigned long error = GetLastError();
+    if (!file.readBack) {
+      LogLine(in.programFolder, "Radna datoteka " + path + " se ne moze obrisati (greska " +
+                                    std::to_string(error) + "); program je ne cita, backup ide dalje.");
+      return true;
+    }
+    Cause(in, v, "Radna datoteka " + path + " se ne može obrisati (greška " + std::to_string(error) +
                      "). Podaci nisu pakirani.");
     return false;
   }
@@ -137,14 +144,14 @@ bool WriteBatches(const RunInputs& in, RunValues& v, bool withPassword) {
   const std::string& P = in.programFolder;
   std::string packing, listing;
   if (!kit::ToBatchPage(PackingBatch(withPassword), kit::BatchHolds::FixedText, packing) ||
-      !WriteWhole(P + "\\cStart.bat", packing)) {
-    Cause(in, v, "Nemogu napraviti cStart.bat u " + P + ". Podaci nisu pakirani.");
+      !WriteWhole(P + "\\" + kPackingBatch, packing)) {
+    Cause(in, v, std::string("Nemogu napraviti ") + kPackingBatch + " u " + P + ". Podaci nisu pakirani.");
     return false;
   }
   if (!kit::ToBatchPage(ListingBatch(), kit::BatchHolds::FixedText, listing) ||
-      !WriteWhole(P + "\\cStart1.bat", listing)) {
+      !WriteWhole(P + "\\" + kListingBatch, listing)) {
     // An archive that cannot be listed cannot be called whole: nothing is packed.
-    Cause(in, v, "Nemogu napraviti cStart1.bat u " + P + ". Podaci nisu pakirani.");
+    Cause(in, v, std::string("Nemogu napraviti ") + kListingBatch + " u " + P + ". Podaci nisu pakirani.");
     return false;
   }
   data::DetailLog(in, v, "Zapisani cStart.bat i cStart1.bat");
@@ -199,39 +206,46 @@ std::string PackingRefusal(const RunInputs& in, const RunValues& v) {
   if (LongestBatchLine(withPassword, values) > kBatchLineLimit)
     return ArchiveNotHandedOver(v.cArchiveFile, kPathTooLong);
   // A folder (or any other entry) where a work file goes: the batch's delete would act on
-  // what it holds.
+  // what it holds. (A batch that cannot be written is said as such.)
   for (const WorkFile& f : kWorkFiles) {
     const std::string path = in.programFolder + "\\" + f.name;
-    if (data::FolderAt(path))
+    if (f.writer != WrittenBy::Job && data::FolderAt(path))
       return "Na mjestu radne datoteke " + path + " je direktorij.";
   }
   return v.listFileProblem;
 }
 
-void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
-  const std::string& P = in.programFolder;
-  LogLine(P, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
+bool PrepareJobs(const RunInputs& in, RunValues& v) {
+  LogLine(in.programFolder, "Zapisujem lisfile.ooo, outlog.ooo, outlist.ooo");
   // The refusal first: it tells a folder at a work file's name, which no delete may touch.
-  if (std::string refusal = v.packBlocked ? "" : PackingRefusal(in, v); !refusal.empty()) {
+  if (std::string refusal = PackingRefusal(in, v); !refusal.empty()) {
     Cause(in, v, refusal + " Podaci nisu pakirani.");
     v.packBlocked = true;
+    return false;
   }
   // Nothing an earlier night left may speak for this one: every work file a job writes is
-  // removed (the token tells a code file or marker rewritten since apart), and while one
-  // stays no job starts. Each that stays is named.
+  // removed (the token tells a code file or marker rewritten since apart), and while one the
+  // run reads back stays no job starts. Each that stays is named.
   bool cleared = true;
-  if (!v.packBlocked) {
-    for (const WorkFile& f : kWorkFiles)
-      if (f.writer != WrittenBy::Scan && !ClearWorkFile(in, v, f)) cleared = false;
+  for (const WorkFile& f : kWorkFiles)
+    if ((f.writer == WrittenBy::Packing || f.writer == WrittenBy::Listing) && !ClearWorkFile(in, v, f))
+      cleared = false;
+  if (!cleared || !WriteBatches(in, v, in.settings.PakirajSifra == "D")) {
+    v.packBlocked = true;
+    return false;
   }
+  return true;
+}
 
+void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
+  const std::string& P = in.programFolder;
   const std::string rarPath = RarFolder(in);
   const bool withPassword = in.settings.PakirajSifra == "D";
 
   bool packLimit = false;
-  // A packing the target step blocked (the day's earlier archive stayed where it was) or a
-  // work file that stayed has its cause said already.
-  const bool written = !v.packBlocked && cleared && WriteBatches(in, v, withPassword);
+  // A packing the target step refused or blocked (the day's earlier archive stayed where it
+  // was) has its cause said already.
+  const bool written = !v.packBlocked;
 
   if (written) {
     const std::string token = RunToken();
@@ -244,7 +258,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     const int64_t deadline = cPackStart + kJobLimitMs;
     kit::DoEvents();
     data::DetailLog(in, v, "Pokrecem cStart.bat");
-    kit::BatchProcess pack = StartJob(P, "cStart.bat", packVars, true);
+    kit::BatchProcess pack = StartJob(P, kPackingBatch, packVars, true);
     v.packStarted = pack.started();
     int dots = 1;
     if (!pack.started()) {
@@ -268,7 +282,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
       kit::DoEvents();
       kit::DoEvents();
       data::DetailLog(in, v, "Pokrecem " + P + "\\cStart1.bat za izradu liste datoteka u rar arhivi");
-      kit::BatchProcess list = StartJob(P, "cStart1.bat", listVars, false);
+      kit::BatchProcess list = StartJob(P, kListingBatch, listVars, false);
       v.listStarted = list.started();
       if (!list.started()) {
         Cause(in, v, "Arhiva nije provjerena: cStart1.bat se ne može pokrenuti (greška " +

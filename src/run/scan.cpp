@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "kit/clock.h"
 #include "kit/owned.h"
 #include "kit/text.h"
@@ -31,6 +33,15 @@ std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
   if (!kit::Trim(folder).empty()) {
     data::WalkPump pump(progress);
     DIRECTORYRECURSE(folder, "*.*", list);
+    // The run's own files are never its data, in either mode: they are not in the list.
+    const data::OwnEntries own(in, folder);
+    std::string upper;
+    list.erase(std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                              [&](const settings::FileEntry& e) {
+                                data::UpperInto(e.path, upper);
+                                return own.Holds(upper);
+                              }),
+               list.end());
   }
   auto& stored = settings::State().aFileList;
 
@@ -140,12 +151,23 @@ void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& 
   data::UnreadFolders unread;
   const size_t first = list.size();
   PREGLEDAJ(folder, list, in, progress);
+  // The run's own folders in this source folder, said once a run: the report tells why the
+  // files there are not in the backup.
+  const data::OwnEntries own(in, folder);
+  for (const data::OwnFolder& f : own.folders()) {
+    if (std::find(v.leftOut.begin(), v.leftOut.end(), f.path) != v.leftOut.end()) continue;
+    v.leftOut.push_back(f.path);
+    data::StampedLine("Direktorij " + f.path + " je " + f.why + ": njegove datoteke su izbačene iz backupa.");
+  }
   if (unread.folders().empty() && unread.unnamed().empty()) return;
   // A folder whose every file the rules leave out (its path holds an excluded token or an
-  // old year) loses nothing.
+  // old year, it is the run's own) loses nothing.
   data::ExclusionRules rules(in, kit::Now().year);
-  for (const data::UnreadFolder& f : unread.folders())
-    if (!rules.Excludes(f.path + "\\")) Cause(in, v, UnreadableText(f.path, f.error));
+  std::string upper;
+  for (const data::UnreadFolder& f : unread.folders()) {
+    data::UpperInto(f.path + "\\", upper);
+    if (!rules.Excludes(f.path + "\\") && !own.Holds(upper)) Cause(in, v, UnreadableText(f.path, f.error));
+  }
   // A name without a Windows-1250 form is said once: a file the rules keep, or a folder with
   // the number of its files they keep. Its files stay in the list, never packed or copied.
   for (const data::UnnamedEntry& u : unread.unnamed()) {
@@ -182,8 +204,9 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
   data::StampedLine("Pokrećem pakiranje podataka");
   progress.Bold(1, false);
 
+  // The listing of the earlier night is the archiver job's to remove, with every other file
+  // a job writes (PrepareJobs).
   RemoveWorkFile(in, "listfile.ooo", "Ne mogu obrisati listfile.ooo");
-  RemoveWorkFile(in, "outlist.ooo", "Ne mogu obrisati OutList.ooo ..");
 
   ListFile file(in.programFolder + "\\listfile.ooo");
   if (!file.open()) data::LogLine(in, "Ne mogu napraviti listfile.ooo");

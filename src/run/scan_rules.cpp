@@ -1,8 +1,14 @@
 #include "run/scan_rules.h"
 
+#include <windows.h>
+
 #include <array>
 
+#include "kit/files.h"
 #include "kit/text.h"
+#include "run/names.h"
+#include "run/stages.h"
+#include "settings/helpers.h"
 
 namespace run::data {
 
@@ -21,7 +27,94 @@ const std::array<char, 256>& UpperMap() {
   return map;
 }
 
+// The files of the program folder that the run itself writes, besides the work files.
+constexpr const char* kRunLogs[] = {"backup.log", "OLDbackup.log", "Snimanje.log", "OLDSnimanje.log"};
+
+// The whole path of an existing or typed folder, upper-cased, without a closing "\" (a
+// drive's root keeps it): "." and "..", a second backslash and short names as the file
+// system resolves them, so that one folder has one key however it is written.
+std::string FolderKey(const std::string& folder) {
+  const std::wstring typed = kit::Wide(kit::Trim(folder));
+  std::wstring full(GetFullPathNameW(typed.c_str(), 0, nullptr, nullptr), L'\0');
+  if (full.empty()) return kit::Upper(kit::Trim(folder));
+  full.resize(GetFullPathNameW(typed.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  std::wstring longer(GetLongPathNameW(full.c_str(), nullptr, 0), L'\0');
+  if (!longer.empty()) {
+    const DWORD n = GetLongPathNameW(full.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
+    if (n > 0 && n < longer.size()) full.assign(longer.data(), n);
+  }
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  return kit::Upper(kit::Narrow(full));
+}
+
+// The walk's text for the folder `key` when it lies in (or is) the source folder `sourceKey`
+// walked as `source`: the source's text, "\", the folders between, "\". False when it does
+// not lie there.
+bool WalkPrefix(const std::string& key, const std::string& sourceKey, const std::string& source, std::string& prefix) {
+  std::string rest;
+  if (key == sourceKey) {
+    rest = "";
+  } else if (sourceKey.back() == '\\' && key.starts_with(sourceKey)) {
+    rest = key.substr(sourceKey.size());
+  } else if (key.size() > sourceKey.size() && key.starts_with(sourceKey) && key[sourceKey.size()] == '\\') {
+    rest = key.substr(sourceKey.size() + 1);
+  } else {
+    return false;
+  }
+  prefix = kit::Upper(source) + "\\" + rest + (rest.empty() ? "" : "\\");
+  return true;
+}
+
+bool Existing(const std::string& folder) {
+  const DWORD attributes = GetFileAttributesW(kit::LongPath(folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
+
+std::vector<OwnFolder> RunFolders(const RunInputs& in) {
+  const std::string target = kit::Trim(in.targetText);
+  if (in.settings.Kopiranje != "N") {
+    if (target.empty()) return {};
+    return {{target, "odredište kopiranja"}};
+  }
+  std::vector<OwnFolder> folders;
+  const std::string expanded = settings::DDMMGG(target);
+  if (!expanded.empty()) {
+    folders.push_back({expanded, "odredište backupa"});
+    const std::string base = NamesOf(in.targetText, in.nameText).base;
+    folders.push_back({base.substr(0, base.rfind('\\')), "odredište backupa"});
+  }
+  folders.push_back({in.programFolder + "\\backup.tmp", "zamjensko odredište backupa"});
+  return folders;
+}
+
+OwnEntries::OwnEntries(const RunInputs& in, const std::string& sourceFolder) {
+  if (kit::Trim(sourceFolder).empty()) return;
+  const std::string sourceKey = FolderKey(sourceFolder);
+  std::string prefix;
+  if (WalkPrefix(FolderKey(in.programFolder), sourceKey, sourceFolder, prefix)) {
+    for (const WorkFile& f : kWorkFiles) files_.push_back(prefix + kit::Upper(f.name));
+    for (const char* log : kRunLogs) files_.push_back(prefix + kit::Upper(log));
+  }
+  for (const OwnFolder& f : RunFolders(in)) {
+    if (!Existing(f.path) || !WalkPrefix(FolderKey(f.path), sourceKey, sourceFolder, prefix)) continue;
+    // A folder inside one already left out goes with it.
+    bool inside = false;
+    for (const std::string& p : prefixes_) inside = inside || prefix.starts_with(p);
+    if (inside) continue;
+    prefixes_.push_back(prefix);
+    folders_.push_back(f);
+  }
+}
+
+bool OwnEntries::Holds(std::string_view upperPath) const {
+  for (const std::string& p : prefixes_)
+    if (upperPath.starts_with(p)) return true;
+  for (const std::string& f : files_)
+    if (upperPath == f) return true;
+  return false;
+}
 
 char UpperByte(char c) { return UpperMap()[static_cast<unsigned char>(c)]; }
 

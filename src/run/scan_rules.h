@@ -38,4 +38,31 @@ class ExclusionRules {
   std::string upper_;  // reused buffer
 };
 
+// A folder the run writes into that it must never pack: why, in the report's words.
+struct OwnFolder {
+  std::string path;  // as the run names it
+  std::string why;   // "odredište backupa", ...
+};
+// The folders the run writes into: in archive mode the target folder, the archive's folder
+// below it and the fallback folder backup.tmp; in copy mode the target as typed.
+std::vector<OwnFolder> RunFolders(const RunInputs& in);
+
+// What the walk of one source folder finds that is the run's own and never its data: the
+// files the run writes in the program folder (work files, batches, its logs), each by its
+// whole path, and everything in a folder of RunFolders that lies in the source folder (an
+// archive packed into the next one would double it every night).
+class OwnEntries {
+ public:
+  OwnEntries(const RunInputs& in, const std::string& sourceFolder);
+  // `upperPath`: an entry's path as the walk of the source folder made it, upper-cased.
+  bool Holds(std::string_view upperPath) const;
+  // The run's folders left out so (existing ones only, none inside another).
+  const std::vector<OwnFolder>& folders() const { return folders_; }
+
+ private:
+  std::vector<std::string> files_;     // whole upper-cased paths
+  std::vector<std::string> prefixes_;  // upper-cased, each ending in "\"
+  std::vector<OwnFolder> folders_;
+};
+
 }  // namespace run::data

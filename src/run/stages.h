@@ -34,11 +34,15 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress);
 // for, within a limit.
 void EndLeftoverJobs(const RunInputs& in, Progress& progress);
 
-// The archiver job: work files, both batches, the packing and listing waits under one
-// limit, the closing lines.
+// Everything that can refuse the packing, asked by the target step before the day's earlier
+// archive is set aside: the run's values, the work files a job writes (removed; one the run
+// reads back that stays refuses), both batches written. False, with its one cause said and
+// the packing blocked, when the packing is refused.
+bool PrepareJobs(const RunInputs& in, RunValues& v);
+// The archiver job after PrepareJobs: the packing and listing waits under one limit, the
+// closing lines.
 void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress);
-// Why the packing cannot be given this run's values ("" when it can). Asked before anything
-// of the target is deleted, and again by the archiver job.
+// Why the packing cannot be given this run's values ("" when it can).
 std::string PackingRefusal(const RunInputs& in, const RunValues& v);
 
 // After the archiver job: whether it made a whole archive (exit codes of both jobs, the
@@ -153,28 +157,34 @@ std::string PathProblem(const std::string& path);
 size_t LongestBatchLine(bool withPassword, const std::vector<kit::BatchVariable>& values);
 inline constexpr size_t kBatchLineLimit = 8191;
 // The program folder's work files of an archive-mode run, each once; the batches' deletes,
-// the archiver job's clearing and the completion's deletes are read from here.
-enum class WrittenBy { Scan, Packing, Listing };
+// the archiver job's clearing, the completion's deletes and the scan, which never packs one
+// of them, are read from here.
+enum class WrittenBy { Scan, Job, Packing, Listing };
 struct WorkFile {
   const char* name;
   WrittenBy writer;
-  // Every file a job writes is removed before the jobs start, and while one stays no job
-  // runs: the run reads them after the jobs (all but the archiver's log), and a copy of an
-  // earlier night would speak for this one.
+  // The run reads it after the jobs (all but the archiver's log): a copy of an earlier night
+  // would speak for this one, so one that cannot be removed before the jobs start refuses
+  // the packing. One the run never reads is only logged when it stays.
+  bool readBack;
   bool packingDeletes, listingDeletes;  // the batch deletes it at its start
   bool writtenEmpty;                    // the archiver job writes it empty once removed
   bool goneAfterGood;                   // deleted after a good Start-button run
 };
+inline constexpr const char* kPackingBatch = "cStart.bat";
+inline constexpr const char* kListingBatch = "cStart1.bat";
 inline constexpr WorkFile kWorkFiles[] = {
-    //                                    packing listing empty  good
-    {"winrar.end", WrittenBy::Packing, true, false, false, true},
-    {"rar.end", WrittenBy::Listing, true, false, false, true},
-    {"outerr.ooo", WrittenBy::Packing, true, false, true, true},
-    {"outlog.ooo", WrittenBy::Packing, true, false, true, false},
-    {"outlist.ooo", WrittenBy::Listing, true, true, true, true},
-    {"outcode.ooo", WrittenBy::Packing, true, false, false, false},
-    {"listcode.ooo", WrittenBy::Listing, false, true, false, false},
-    {"listfile.ooo", WrittenBy::Scan, false, false, false, true},
+    //                                   read  packing listing empty  good
+    {"winrar.end", WrittenBy::Packing, true, true, false, false, true},
+    {"rar.end", WrittenBy::Listing, true, true, false, false, true},
+    {"outerr.ooo", WrittenBy::Packing, true, true, false, true, true},
+    {"outlog.ooo", WrittenBy::Packing, false, true, false, true, false},
+    {"outlist.ooo", WrittenBy::Listing, true, true, true, true, true},
+    {"outcode.ooo", WrittenBy::Packing, true, true, false, false, false},
+    {"listcode.ooo", WrittenBy::Listing, true, false, true, false, false},
+    {"listfile.ooo", WrittenBy::Scan, true, false, false, false, true},
+    {kPackingBatch, WrittenBy::Job, false, false, false, false, false},
+    {kListingBatch, WrittenBy::Job, false, false, false, false, false},
 };
 
 // ---- power-off ----

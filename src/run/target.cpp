@@ -156,7 +156,7 @@ bool TargetStage(const RunInputs& in, RunValues& v, Progress& progress) {
 
   // A packing that will be refused must not cost the day's archive made earlier: it keeps
   // its name and its report.
-  if (!PackingRefusal(in, v).empty()) {
+  if (!PrepareJobs(in, v)) {
     if (data::FileExists(v.cArchiveFile)) v.earlier = RunValues::Earlier::AtName;
     return true;
   }

@@ -19,9 +19,15 @@ void Cause(const RunInputs& in, RunValues& v, const std::string& text) {
 }
 
 void ArchiveVerdict(const RunInputs& in, RunValues& v) {
+  // A packing that was refused, never written or never started has its one cause said
+  // already: there is no archive of this run to speak of (a folder at its name is none).
+  if (!v.packStarted) {
+    v.archiveWhole = false;
+    if (!v.causes.empty() && v.result != 3) v.result = 2;
+    return;
+  }
   const size_t before = v.causes.size();
-  // A packing that was refused or never written has its cause already.
-  if (v.packStarted) {
+  {
     if (v.packLimit)
       Cause(in, v, "Pakiranje nije završeno: arhiver je prekinut nakon dva sata.");
     else if (!v.packCode)
@@ -44,7 +50,7 @@ void ArchiveVerdict(const RunInputs& in, RunValues& v) {
     else if (*v.listCode != 0)
       Cause(in, v, "Arhiva je oštećena: lister je završio s kodom " + std::to_string(*v.listCode) + ".");
   }
-  v.archiveWhole = v.packStarted && v.listStarted && v.causes.size() == before;
+  v.archiveWhole = v.listStarted && v.causes.size() == before;
   if (!v.causes.empty() && v.result != 3) v.result = 2;
 }
 

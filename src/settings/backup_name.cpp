@@ -35,23 +35,29 @@ bool LeavesFolder(const std::string& name) {
   return false;
 }
 
-// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9: with any extension and with the blanks and dots
-// Windows drops, the name opens the device, not a file.
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-COM9, LPT1-LPT9: with any extension and with the
+// blanks and dots Windows drops, the name opens the device (the console), not a file.
 bool DeviceName(const std::string& segment) {
   const std::string whole = kit::TrimRight(segment, ". ");
   const std::string stem = kit::Upper(kit::TrimRight(whole.substr(0, whole.find('.')), " "));
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (stem == device) return true;
   return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
          stem[3] <= '9';
 }
 
-// A character no file name holds, a device name, or a segment left empty (a name ending in
-// "\", "a\\b", blanks only).
+// A character no file name holds, a device name, a segment left empty (a name ending in
+// "\", "a\\b", blanks only), or a folder part ending in a dot or a blank: the long-path
+// form keeps those while cmd and the archiver drop them, so one name would be two folders.
 bool NotAFileName(const std::string& name) {
   for (unsigned char c : name)
     if (c < 0x20 || std::string_view("\"<>|*?").find(static_cast<char>(c)) != std::string_view::npos) return true;
-  for (const std::string& segment : PathSegments(name))
+  const std::vector<std::string> segments = PathSegments(name);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const std::string& segment = segments[i];
     if (DeviceName(segment) || segment.find_first_not_of(". ") == std::string::npos) return true;
+    if (i + 1 < segments.size() && (segment.back() == '.' || segment.back() == ' ')) return true;
+  }
   return false;
 }
 

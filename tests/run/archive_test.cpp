@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "kit/text.h"
 #include "peer.h"
@@ -403,9 +404,13 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // the archiver would pack what it names.
   // HeldSourceFile: ugovor.doc beside ugovor.docx, held open by another program with no sharing.
   // UnnamedNames: Bjørn.doc beside Bjorn.doc, and a folder Bjørn beside Bjorn with a file each.
+  // ProgramInSource: the program folder is a source folder, with an earlier night's end
+  // markers and batches in it. HeldArchiverLog: a log viewer holds the archiver's log, which
+  // the run never reads. ArchiveFolder: a folder (with a file of its own) at the archive's name.
   enum class Fault {
     None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
-    LockedListing, OnlyTheReport, ReportFolder, AsideFolder, HeldListFile, HeldSourceFile, UnnamedNames
+    LockedListing, OnlyTheReport, ReportFolder, AsideFolder, HeldListFile, HeldSourceFile, UnnamedNames,
+    ProgramInSource, HeldArchiverLog, ArchiveFolder
   };
   struct Case {
     const char* name;
@@ -466,9 +471,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Arhiver je završio s greškom (kod 5).", kept}, "Arhiver je završio s greškom (kod 5).", Made::Whole,
        false, 'P', {{"ERRORLEVEL", "0"}}},
       {"code files of an earlier run held open", "[winrar]\r\nexit=5\r\n", {},
-       {"Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.",
-        "Arhiva nije napravljena.", kept},
-       "Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
+       {"Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", kept},
+       "Radna datoteka PROG\\outcode.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::TodaysKept,
        false, 'P', {}, Fault::HeldCodeFiles},
       {"a folder where the packing's code file goes", "", {},
        {"Na mjestu radne datoteke PROG\\outcode.ooo je direktorij. Podaci nisu pakirani.", kept},
@@ -485,7 +489,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"se ne može predati arhiveru (putanja je preduga). Podaci nisu pakirani.", kept}, "", Made::None, false,
        'P', {}, Fault::None, "putanja je preduga", "Backup"},
       {"a packing batch the shell cannot start", "", {},
-       {"Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", "Arhiva nije napravljena.", kept},
+       {"Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", kept},
        "Pakiranje nije pokrenuto: cStart.bat se ne može pokrenuti (greška 193).", Made::None, false, 'P', {},
        Fault::BadHstart},
       {"the day's earlier archive held open", "", {},
@@ -498,12 +502,12 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        Fault::ListingBatchFolder},
       {"an earlier night's listing held open, shared for reading", "[winrar]\r\nskip=Racuni.doc\r\n", {},
        {"Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.",
-        "Arhiva nije napravljena.", "Ukupno datoteka u backupu: 0", kept},
+        "Ukupno datoteka u backupu: 0", kept},
        "Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::HeldListing},
       {"an earlier night's listing held open, shared with nobody", "[winrar]\r\nskip=Racuni.doc\r\n", {},
        {"Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.",
-        "Arhiva nije napravljena.", "Ukupno datoteka u backupu: 0", kept},
+        "Ukupno datoteka u backupu: 0", kept},
        "Radna datoteka PROG\\outlist.ooo se ne može obrisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::LockedListing},
       {"a name with no room for its kept names", "", {{"Nazivbck", std::string(240, 'k')}},
@@ -526,8 +530,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        {"Direktorij MISSING ne postoji.", putBack, kept}, putBack, Made::EarlierKept, false, 'P', {},
        Fault::AsideFolder},
       {"an earlier night's list file held open", "", {},
-       {"Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.",
-        "Arhiva nije napravljena.", kept},
+       {"Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.", kept},
        "Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::HeldListFile},
       {"a file the archiver cannot read beside a longer name", "", {},
@@ -541,6 +544,17 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         "Popis datoteka koje NISU u backupu (2).", kept},
        "naziv ima znakove izvan Windows-1250 (U+00F8).", Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
        false, 4},
+      {"the program folder in a source folder", "", {{"Dir2", "PROG"}, {"Brisidani", "60"}},
+       {"Popis datoteka koje NISU u backupu (0).", ">> Nema starih backupa za brisanje."}, "", Made::Whole, false,
+       'D', {}, Fault::ProgramInSource, "Broj NEISPRAVNIH datoteka u backupu :0"},
+      {"the archiver's log held open", "", {{"Brisidani", "60"}},
+       {"Popis datoteka koje NISU u backupu (0).", ">> Nema starih backupa za brisanje."},
+       "Radna datoteka PROG\\outlog.ooo se ne moze obrisati (greska 32); program je ne cita, backup ide dalje.",
+       Made::Whole, false, 'D', {}, Fault::HeldArchiverLog, "Broj NEISPRAVNIH datoteka u backupu :0"},
+      {"a folder at the archive's name", "", {},
+       {"Na mjestu arhive ARCHIVE je direktorij. Podaci nisu pakirani.", kept},
+       "Na mjestu arhive ARCHIVE je direktorij. Podaci nisu pakirani.", Made::None, false, 'P', {},
+       Fault::ArchiveFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -616,6 +630,17 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       hold(p.Source() + "\\Firma\\ugovor.doc", 0);
     }
     if (c.fault == Fault::UnnamedNames) AddBjorn(p);
+    if (c.fault == Fault::ProgramInSource)
+      for (const char* f : {"winrar.end", "rar.end", "cStart.bat", "cStart1.bat", "OLDbackup.log"})
+        testsupport::WriteFile(p / f, "Kraj \r\n");
+    if (c.fault == Fault::HeldArchiverLog) {
+      testsupport::WriteFile(p / "outlog.ooo", "an earlier night's log");
+      hold(p / "outlog.ooo", FILE_SHARE_READ);
+    }
+    if (c.fault == Fault::ArchiveFolder) {
+      CreateDirectoryW(kit::Wide(archive).c_str(), nullptr);
+      testsupport::WriteFile(archive + "\\keep.txt", "kept");
+    }
     if (c.fault == Fault::BadHstart) testsupport::WriteFile(p / "hstart.exe", "not a program");
     if (c.fault == Fault::ListingBatchFolder) CreateDirectoryW(kit::Wide(p / "cStart1.bat").c_str(), nullptr);
     if (c.fault == Fault::CodeFileFolder) {
@@ -670,6 +695,25 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     }
     std::string report = e2e::Text(dayReport);
     for (const std::string& line : c.says) EXPECT_TRUE(Has(report, fill(line))) << fill(line) << "\n" << report;
+    // A refusal says only its own cause, and nothing of the target was renamed for it.
+    if (Has(c.logs, "Podaci nisu pakirani.")) {
+      for (const char* second : {"Arhiva nije napravljena.", "Arhiva je prazna.", "preimenovana", "vraćena"})
+        EXPECT_FALSE(Has(report, second)) << second;
+    }
+    if (c.fault == Fault::ArchiveFolder) {
+      EXPECT_EQ(testsupport::ReadFile(archive + "\\keep.txt"), "kept");
+      EXPECT_FALSE(Has(report, "Ukupna veličina arhive"));  // a folder is no archive of any size
+    }
+    if (c.fault == Fault::ProgramInSource) {
+      // The program's own files are not packed; what the user keeps there is.
+      const std::vector<std::string> names = e2e::ArchiveNames(archive);
+      for (const char* own : {"winrar.end", "rar.end", "cStart.bat", "cStart1.bat", "backup.log", "OLDbackup.log",
+                              "outcode.ooo", "listfile.ooo"})
+        EXPECT_FALSE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+          return kit::EqualNoCase(n.substr(n.rfind('/') + 1), own);
+        })) << own;
+      EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) { return Has(n, "/Backup.ini"); }));
+    }
     if (!c.logs.empty()) {
       EXPECT_TRUE(p.LogHas(fill(c.logs))) << testsupport::ReadFile(p / "backup.log");
     }
@@ -677,7 +721,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     switch (c.archive) {
       case Made::Whole:
       case Made::BothKept:
-        EXPECT_EQ(e2e::ArchiveNames(archive).size(), c.names);
+        if (c.fault != Fault::ProgramInSource) {
+          EXPECT_EQ(e2e::ArchiveNames(archive).size(), c.names);
+        }
         EXPECT_EQ(bsdtar, "");
         break;
       case Made::Truncated:
@@ -685,10 +731,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         EXPECT_TRUE(Has(bsdtar, "Truncated input file")) << bsdtar;
         break;
       case Made::None:
-        EXPECT_FALSE(testsupport::FileExists(archive));
+        EXPECT_EQ(testsupport::FileExists(archive), c.fault == Fault::ArchiveFolder);
         break;
       case Made::TodaysKept:
         EXPECT_EQ(testsupport::ReadFile(archive), "today's archive");
+        EXPECT_EQ(e2e::Unix("ls " + e2e::UnixPath(p.Target()) + " | grep -c ranije"), "0\n");
         break;
       case Made::EarlierKept:
         EXPECT_EQ(testsupport::ReadFile(archive), "earlier archive");
@@ -916,7 +963,19 @@ TEST(ArchiveRun, AReportLeftAsideStaysWithTheArchiveItDescribes) {
   const std::string archive = p.Target() + "\\Backup.rar", report = p.Target() + "\\Backup.html";
   const std::string first = testsupport::ReadFile(archive), firstReport = testsupport::ReadFile(report);
   ASSERT_FALSE(first.empty());
-  const std::string older = p.Target() + "\\Backup.ranije-131226-040000";
+  // Kept three days before the real now at 04:00 (the name's stamp, whatever the test clock).
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME ft;
+  SystemTimeToFileTime(&now, &ft);
+  ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart -= 3ULL * 24 * 3600 * 10000000;
+  ft = {t.LowPart, t.HighPart};
+  SYSTEMTIME kept;
+  FileTimeToSystemTime(&ft, &kept);
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02u%02u%02u-040000", kept.wDay, kept.wMonth, kept.wYear % 100);
+  const std::string older = p.Target() + "\\Backup.ranije-" + stamp;
   testsupport::WriteFile(older + ".rar", "older kept archive");
   e2e::SetAge(older + ".rar", 80);
   ASSERT_TRUE(MoveFileW(kit::Wide(report).c_str(), kit::Wide(report + ".ooo").c_str()));
@@ -987,4 +1046,36 @@ TEST(ArchiveRun, ACopyRunNeverTakesANameForAnother) {
         "Windows-1250 (U+00F8); datoteke u njemu (1) nisu spremljene.",
         std::string(" Bilo je grešaka u kopiranju.")})
     EXPECT_TRUE(Has(report, line)) << line << "\n" << report;
+}
+
+// The target folder inside a source folder: what the run wrote there is never packed or
+// copied again, so the archive does not grow by the earlier nights' and copies do not nest.
+TEST(ArchiveRun, ATargetInsideASourceFolderIsLeftOut) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", std::string(3000, 'p')}, {"Firma\\Racuni.doc", "r"}});
+  const std::string target = p.Source() + "\\Firma\\Backup";
+  const std::string says = "Direktorij " + target + " je odredište backupa: njegove datoteke su izbačene iz backupa.";
+  p.WriteIni({{"Odrediste", target}, {"Nazivbck", "Backup"}});
+  std::vector<long long> sizes;
+  for (const char* clock : {"2026-03-04 10:00:00", "2026-03-05 10:00:00"}) {
+    SCOPED_TRACE(clock);
+    ASSERT_EQ(p.Run("START", {{"BACKUP_TEST_CLOCK", clock}}).exitCode, 0);
+    const std::string archive = target + "\\Backup.rar";
+    sizes.push_back(testsupport::FileSize(archive));
+    EXPECT_EQ(Sorted(e2e::ArchiveNames(archive)),
+              Sorted({Utf8(Stored(p, "Firma\\Promet.dbf")), Utf8(Stored(p, "Firma\\Racuni.doc"))}));
+    const std::string report = e2e::Text(target + "\\Backup.html");
+    EXPECT_TRUE(Has(report, says)) << report;
+    EXPECT_TRUE(Has(report, "Popis datoteka koje NISU u backupu (0).")) << report << testsupport::ReadFile(p / "backup.log");
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
+
+  // Copy mode: the copies of the first run are not copied again below themselves.
+  p.WriteIni({{"Odrediste", target}, {"Kopiranje", "D"}});
+  for (int night = 0; night < 2; ++night) ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string copies = target + "\\" + p.Source().substr(3) + "\\Firma";
+  EXPECT_EQ(testsupport::ReadFile(copies + "\\Racuni.doc"), "r");
+  EXPECT_FALSE(testsupport::FileExists(copies + "\\Backup"));
+  EXPECT_TRUE(Has(e2e::Text(target + "\\Backup_" + std::string(e2e::kDate) + ".html"),
+                  "Direktorij " + target + " je odredište kopiranja: njegove datoteke su izbačene iz backupa."));
 }

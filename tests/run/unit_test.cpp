@@ -59,10 +59,10 @@ TEST(Batch, BatchesHoldNoValueAndEveryRungOfTheExitCodes) {
         EXPECT_EQ(kit::TrimLeft(line, " "), kit::QuietDelete(deleted.back()));
       }
     }
-    std::vector<std::string> listed;
-    for (const run::WorkFile& f : run::kWorkFiles)
-      if (which == 0 ? f.packingDeletes : f.listingDeletes) listed.push_back(f.name);
-    EXPECT_EQ(deleted, listed);
+    const std::vector<std::string> listed[] = {
+        {"winrar.end", "rar.end", "outerr.ooo", "outlog.ooo", "outlist.ooo", "outcode.ooo"},
+        {"outlist.ooo", "listcode.ooo"}};
+    EXPECT_EQ(deleted, listed[which]);
   }
   EXPECT_NE(run::ListingBatch().find(
                 ">>outlist.ooo\r\necho %ERRORLEVEL% %BCK_RUN% >listcode.ooo\r\necho Kraj %BCK_RUN% >>rar.end\r\n"),
@@ -188,6 +188,18 @@ TEST(Names, ANameThatLeavesTheTargetOrCannotBeAFileNameIsRefused) {
       {"CONSOLE", "", false},
       {"NULA.txt", "", false},
       {"con_DDMMGG", "", false},
+      // The console's own names open the console.
+      {"CONIN$", "Backup", true, invalid},
+      {"conout$.rar", "Backup", true, invalid},
+      {"Conin$ . ", "Backup", true, invalid},
+      {"GGGG\\CONOUT$", "Backup", true, invalid},
+      {"CONIN$x", "", false},
+      // A folder part ending in a dot or a blank: cmd and the archiver drop it, the long
+      // form keeps it. A last part so ends before ".rar" and stays.
+      {"Arhiva \\Backup", "Backup", true, invalid},
+      {"Arhiva.\\Backup", "Backup", true, invalid},
+      {"GGGG\\dnevni. .\\Backup", "Backup", true, invalid},
+      {"Arhiva\\Backup.", "", false},
       // An empty part, or one of blanks only: the last one above all.
       {"Backup_DDMMGG\\", "Backup", true, invalid},
       {"GGGG\\   ", "Backup", true, invalid},

@@ -126,7 +126,6 @@ class ScanStageTest : public ::testing::Test {
 TEST_F(ScanStageTest, ListFileBytesTotalsAndTheSameFileFromTwoRows) {
   fixture::MakeTree(root / "src", {{"a.doc", "abc"}, {"b.txt", "excluded"}, {"sub\\č.doc", "12345"}});
   testsupport::WriteFile(root / "prog\\listfile.ooo", "old list");
-  testsupport::WriteFile(root / "prog\\outlist.ooo", "old listing");
   in.excludedExtensions = "txt";
   in.sources = {root / "src", root / "src\\sub"};
   run::ScanStage(in, v, progress);
@@ -135,7 +134,6 @@ TEST_F(ScanStageTest, ListFileBytesTotalsAndTheSameFileFromTwoRows) {
   EXPECT_EQ(ReadFile(root / "prog\\listfile.ooo"),
             "\"" + src + "\\a.doc\"\r\n\"" + src + "\\sub\\č.doc\"\r\n\"" + src +
                 "\\sub\\č.doc\"\r\n");
-  EXPECT_FALSE(testsupport::FileExists(root / "prog\\outlist.ooo"));
   EXPECT_EQ(v.nIncludedCount, 3);
   EXPECT_EQ(v.nTotalBytes, 13);
   EXPECT_EQ(settings::State().aFileList.size(), 4u);
@@ -148,15 +146,15 @@ TEST_F(ScanStageTest, ListFileBytesTotalsAndTheSameFileFromTwoRows) {
 }
 
 TEST_F(ScanStageTest, MissingOrBlankSourceAddsNothingAndAWorkFileThatStaysIsLogged) {
-  CreateDirectoryW(kit::Wide(root / "prog\\outlist.ooo").c_str(), nullptr);  // cannot be deleted
+  CreateDirectoryW(kit::Wide(root / "prog\\listfile.ooo").c_str(), nullptr);  // cannot be deleted
   in.sources = {root / "nowhere", "  "};
   testsupport::BoxRecorder boxes;
   run::ScanStage(in, v, progress);
   EXPECT_EQ(v.nIncludedCount, 0);
   EXPECT_EQ(ReadFile(root / "prog\\listfile.ooo"), "");
   ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text, "Ne mogu obrisati OutList.ooo ..");
-  EXPECT_NE(ReadFile(root / "prog\\backup.log").find("Ne mogu obrisati outlist.ooo"),
+  EXPECT_EQ(boxes.boxes()[0].text, "Ne mogu obrisati listfile.ooo");
+  EXPECT_NE(ReadFile(root / "prog\\backup.log").find("Ne mogu obrisati listfile.ooo"),
             std::string::npos);
 }
 
