@@ -32,11 +32,33 @@ constexpr int64_t kListingGraceMs = 1800LL * 1000;
 // must not hold the night's backup for ever: after this the run packs all the same.
 constexpr int64_t kRunningArchiverLimitMs = 60LL * 1000;
 
+// A start the system refused for want of resources at that moment (a busy machine: Wine
+// answers ERROR_INTERNAL_ERROR when it cannot make the process). Nothing of the batch ran.
+bool PassingRefusal(unsigned long error) {
+  return error == ERROR_INTERNAL_ERROR || error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ||
+         error == ERROR_NO_SYSTEM_RESOURCES || error == ERROR_COMMITMENT_LIMIT;
+}
+constexpr int kStartTries = 3;
+
+kit::BatchProcess StartJobOnce(const std::string& programFolder, const std::string& batch,
+                               const std::vector<kit::BatchVariable>& vars, bool viaHstart);
+
 // Starts a batch of the program folder in a minimised console, with `vars` in its
 // environment and no other BCK_ value of this process; through hstart.exe when it lies
-// there and `viaHstart` is asked for (then the batch's process is not known).
+// there and `viaHstart` is asked for (then the batch's process is not known). A passing
+// refusal is tried again a second later: it would call a good night's archive unchecked.
 kit::BatchProcess StartJob(const std::string& programFolder, const std::string& batch,
                            const std::vector<kit::BatchVariable>& vars, bool viaHstart) {
+  kit::BatchProcess job = StartJobOnce(programFolder, batch, vars, viaHstart);
+  for (int tries = 1; tries < kStartTries && !job.started() && PassingRefusal(job.error()); ++tries) {
+    kit::WaitUntil(nullptr, {.limitMs = 1000, .sliceMs = 250, .outsideJob = true});
+    job = StartJobOnce(programFolder, batch, vars, viaHstart);
+  }
+  return job;
+}
+
+kit::BatchProcess StartJobOnce(const std::string& programFolder, const std::string& batch,
+                               const std::vector<kit::BatchVariable>& vars, bool viaHstart) {
   kit::BatchStart how;
   how.folder = programFolder;
   how.environment = vars;

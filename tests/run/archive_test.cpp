@@ -178,8 +178,10 @@ TEST(ArchiveRun, ArchiverFailuresReachTheReport) {
       {"a file left out is missing and stops the rotation", "[winrar]\r\nskip=Stari\r\n", "",
        {"Popis datoteka koje NISU u backupu (1).", "Stari backup nije obrisan jer zadnji backup nije kompletan."},
        {"Brišem stari backup"}, {}, true},
-      // Two hours of the scaled clock pass in a few seconds while the stand-in hangs.
-      {"a hanging archiver is ended after two hours", "[winrar]\r\nhang=1\r\n", "2026-03-04 10:00:00*1000",
+      // Two hours of the scaled clock pass in a minute while the stand-in hangs. The lister
+      // then gets its half hour, 15 s here: a faster clock would end it before a loaded
+      // machine has started its batch, and with no listing the run ends early.
+      {"a hanging archiver is ended after two hours", "[winrar]\r\nhang=1\r\n", "2026-03-04 10:00:00*120",
        {"Proces WinRAR.exe je prekinut nakon dva sata pakiranja podataka.",
         "Moguće je da nešto nije u redu s backupom.",
         "Pakiranje nije završeno: arhiver je prekinut nakon dva sata.", "Arhiva nije napravljena.",
@@ -205,7 +207,7 @@ TEST(ArchiveRun, ArchiverFailuresReachTheReport) {
     for (const std::string& field : c.logHas) EXPECT_TRUE(p.LogHas(field)) << field;
     EXPECT_EQ(!e2e::ArchiveNames(Archive(p)).empty(), c.archiveLists);
     EXPECT_TRUE(Has(e2e::Unix("unzip -t " + e2e::UnixPath(Zip(p))), "No errors detected"));
-    EXPECT_TRUE(p.LogHas("[kraj rada]"));
+    EXPECT_TRUE(p.LogHas("[kraj rada]")) << testsupport::ReadFile(p / "backup.log");
   }
 }
 

@@ -57,9 +57,10 @@ class ProgramDir {
   void StandinControls(const std::string& ini);
 
   // Starts backup.exe with `word` and the environment variables `env` set, answers every
-  // box with its first button (recording it), and waits up to `ms` for the program to end.
+  // box with its first button (recording it), and waits up to `ms` for the program to end
+  // (generous: a run with a hanging packer lasts a minute, longer on a loaded machine).
   Outcome Run(const std::string& word, const std::map<std::string, std::string>& env = {},
-              DWORD ms = 60000);
+              DWORD ms = 180000);
   // Starts the program and leaves it running (Stop ends it); boxes are answered by Poll.
   bool Start(const std::string& word, const std::map<std::string, std::string>& env = {});
   // A second backup.exe in the same folder, left running; the caller owns the handles.

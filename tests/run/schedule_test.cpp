@@ -133,9 +133,11 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
   ProgramDir p;
   p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
   p.WriteIni({});
-  // The stand-in hangs; the watchdog's two hours pass in about seven seconds.
+  // The stand-in hangs; the watchdog's two hours pass in a minute, and the lister's half
+  // hour after it in 15 s (a faster clock ends the lister before a loaded machine has
+  // started its batch, and with no listing the run ends early).
   p.StandinControls("[winrar]\r\nhang=1\r\n");
-  ASSERT_TRUE(p.Start("", {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*1000"}}));
+  ASSERT_TRUE(p.Start("", {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*120"}}));
   e2e::Outcome seen;
   HWND win1 = nullptr;
   ASSERT_TRUE(WatchUntil(p, seen, [&] { return (win1 = testsupport::VisibleWindow(p.pid(), nullptr, L"KDX Backup podataka")) != nullptr; }));
@@ -149,7 +151,7 @@ TEST(StartButton, RunEndsWithItsBoxAndTheProgramEndsOnlyAfterTheRun) {
     return std::any_of(seen.boxes.begin(), seen.boxes.end(),
                        [](const e2e::Box& b) { return Has(b.text, "Backup je u tijeku."); });
   }));
-  ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("[kraj rada]"); }));
+  ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("[kraj rada]"); }, 180000));
   EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
   EXPECT_TRUE(std::any_of(seen.boxes.begin(), seen.boxes.end(), [](const e2e::Box& b) {
     return b.title == "Poruka" && Has(b.text, "Backup je završen ali NIJE KOMPLETAN.");
@@ -169,7 +171,8 @@ TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
   p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
   p.WriteIni({});
   p.StandinControls("[winrar]\r\nhang=1\r\n");
-  const std::map<std::string, std::string> fast = {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*1000"}};
+  // The watchdog's two hours in a minute (as in the Start button's run above).
+  const std::map<std::string, std::string> fast = {{"BACKUP_TEST_CLOCK", "2026-03-04 10:00:00*120"}};
   ASSERT_TRUE(p.Start("START", fast));
   e2e::Outcome seen;
   ASSERT_TRUE(WatchUntil(p, seen, [&] { return p.LogHas("Winrar radi .. čekam da se zavrsi pakiranje"); }));
@@ -194,9 +197,9 @@ TEST(OneFolder, SecondRunSkipsWhileTheFirstLasts) {
                                                    " već radi drugi backup."),
             log.end());
   // The first run goes on to its end (its watchdog ends the hanging stand-in).
-  ASSERT_TRUE(EndsWithin(p, seen, 30000));
+  ASSERT_TRUE(EndsWithin(p, seen, 180000));
   EXPECT_TRUE(p.LogHas("Winrar je radio više od 2 sata. (Ugašen)"));
-  EXPECT_TRUE(p.LogHas("[kraj rada]"));
+  EXPECT_TRUE(p.LogHas("[kraj rada]")) << testsupport::ReadFile(p / "backup.log");
 }
 
 // No archiver in the program folder: the run ends early, closes its report and gives the
