@@ -534,7 +534,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         "Direktorij SRC\\Firma\\Bj?rn se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8); "
         "datoteke u njemu (1) nisu spremljene.",
         "Popis datoteka koje NISU u backupu (2).", kept},
-       "naziv ima znakove izvan Windows-1250 (U+00F8).", Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
+       "Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
+       Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
        false, 4},
   };
   for (const Case& c : cases) {
@@ -551,9 +552,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     auto fill = [&](std::string text) {
       for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MISSING", p.base() / "nema"},
                                         {"REPORT", named}, {"BESIDE", dayReport}, {"PROG", p.path()}, {"ARCHIVE", archive},
-                                        {"KEPT", keptBase + ".rar"}})
+                                        {"KEPT", keptBase + ".rar"}, {"SRC", p.Source()}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-      if (size_t at = text.find("SRC"); at != std::string::npos) text.replace(at, 3, p.Source());
       return text;
     };
     Keys keys = MailKeys(peers.smtp, {{"Brisistari", "D"}, {"Brisidani", "30"}, {"Trelvanka", "4711"}});
