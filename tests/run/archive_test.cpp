@@ -396,7 +396,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // earlier report is set aside to.
   // HeldListFile: an earlier night's list file held open by another program, sharing reading:
   // the archiver would pack what it names.
-  // HeldSourceFile: ugovor.doc beside ugovor.docx, held open by another program with no sharing.
+  // HeldSourceFile: ugovor.doc beside ugovor.docx, held open by another program with no sharing
+  // (and a name with letters the lister prints in code page 852, found in its listing).
   // UnnamedNames: Bjørn.doc beside Bjorn.doc, and a folder Bjørn beside Bjorn with a file each.
   enum class Fault {
     None, HeldCodeFiles, BadHstart, ListingBatchFolder, HeldArchive, CodeFileFolder, Canary, HeldListing,
@@ -526,9 +527,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        "Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::HeldListFile},
       {"a file the archiver cannot read beside a longer name", "", {},
-       {"Ukupno datoteka za backup: 4", "Popis datoteka koje NISU u backupu (1).",
+       {"Ukupno datoteka za backup: 5", "Popis datoteka koje NISU u backupu (1).",
         "<font color=\"#CC0000\">SRC\\Firma\\ugovor.doc</font>", kept},
-       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, 3},
+       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, 4},
       {"names with letters Windows-1250 lacks", "", {},
        {"Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
         "Direktorij SRC\\Firma\\Bj?rn se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8); "
@@ -607,7 +608,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     }
     if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
     if (c.fault == Fault::HeldSourceFile) {
-      p.AddSources({{"Firma\\ugovor.doc", "ugovor"}, {"Firma\\ugovor.docx", "ugovor x"}});
+      p.AddSources({{"Firma\\ugovor.doc", "ugovor"}, {"Firma\\ugovor.docx", "ugovor x"},
+                    {"Firma\\Café Müller ß.doc", "cafe"}});
       hold(p.Source() + "\\Firma\\ugovor.doc", 0);
     }
     if (c.fault == Fault::UnnamedNames) AddBjorn(p);
