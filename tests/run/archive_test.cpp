@@ -404,7 +404,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   // earlier report is set aside to.
   // HeldListFile: an earlier night's list file held open by another program, sharing reading:
   // the archiver would pack what it names.
-  // HeldSourceFile: ugovor.doc beside ugovor.docx, held open by another program with no sharing.
+  // HeldSourceFile: ugovor.doc beside ugovor.docx, held open by another program with no sharing
+  // (and a name with letters the lister prints in code page 852, found in its listing).
   // UnnamedNames: Bjørn.doc beside Bjorn.doc, and a folder Bjørn beside Bjorn with a file each.
   // ProgramInSource: the program folder is a source folder, with an earlier night's end
   // markers and batches in it. HeldArchiverLog: a log viewer holds the archiver's log, which
@@ -536,15 +537,16 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        "Radna datoteka PROG\\listfile.ooo se ne može zapisati (greška 32). Podaci nisu pakirani.", Made::None,
        false, 'P', {}, Fault::HeldListFile},
       {"a file the archiver cannot read beside a longer name", "", {},
-       {"Ukupno datoteka za backup: 4", "Popis datoteka koje NISU u backupu (1).",
+       {"Ukupno datoteka za backup: 5", "Popis datoteka koje NISU u backupu (1).",
         "<font color=\"#CC0000\">SRC\\Firma\\ugovor.doc</font>", kept},
-       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, 3},
+       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, 4},
       {"names with letters Windows-1250 lacks", "", {},
        {"Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
         "Direktorij SRC\\Firma\\Bj?rn se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8); "
         "datoteke u njemu (1) nisu spremljene.",
         "Popis datoteka koje NISU u backupu (2).", kept},
-       "naziv ima znakove izvan Windows-1250 (U+00F8).", Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
+       "Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
+       Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
        false, 4},
       {"the program folder in a source folder", "", {{"Dir2", "PROG"}, {"Brisidani", "60"}},
        {"Popis datoteka koje NISU u backupu (0).", ">> Nema starih backupa za brisanje."}, "", Made::Whole, false,
@@ -572,9 +574,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     auto fill = [&](std::string text) {
       for (const auto& [mark, value] : {std::pair<std::string, std::string>{"MISSING", p.base() / "nema"},
                                         {"REPORT", named}, {"BESIDE", dayReport}, {"PROG", p.path()}, {"ARCHIVE", archive},
-                                        {"KEPT", keptBase + ".rar"}})
+                                        {"KEPT", keptBase + ".rar"}, {"SRC", p.Source()}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-      if (size_t at = text.find("SRC"); at != std::string::npos) text.replace(at, 3, p.Source());
       return text;
     };
     Keys keys = MailKeys(peers.smtp, {{"Brisistari", "D"}, {"Brisidani", "30"}, {"Trelvanka", "4711"}});
@@ -628,7 +629,8 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     }
     if (c.fault == Fault::HeldArchive) hold(archive, FILE_SHARE_READ);
     if (c.fault == Fault::HeldSourceFile) {
-      p.AddSources({{"Firma\\ugovor.doc", "ugovor"}, {"Firma\\ugovor.docx", "ugovor x"}});
+      p.AddSources({{"Firma\\ugovor.doc", "ugovor"}, {"Firma\\ugovor.docx", "ugovor x"},
+                    {"Firma\\Café Müller ß.doc", "cafe"}});
       hold(p.Source() + "\\Firma\\ugovor.doc", 0);
     }
     if (c.fault == Fault::UnnamedNames) AddBjorn(p);

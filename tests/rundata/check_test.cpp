@@ -281,7 +281,9 @@ TEST_F(CheckTest, HugeLineIsCutAndStillAnswers) {
   Select({Entry("C:\\a.doc"), Entry("C:\\b.doc")});
   Listing("C_\\a.doc" + std::string(300000, 'x') + "\r\nC_\\b.doc\r\n");
   ASSERT_EQ(run::CheckStage(in, v, progress), run::CheckEnd::Done);
-  EXPECT_EQ(v.missingCount, 0);
+  // The cut line names no selected file (a.doc is not a.docxxx...); b.doc after it is found.
+  EXPECT_EQ(v.missingCount, 1);
+  EXPECT_EQ(v.cTrayText, "Pakiranih:1\r\nNIJE pakirano:1\r\n");
   EXPECT_NE(ReadFile(root / "prog\\backup.log").find("predugih redaka"), std::string::npos);
 }
 
