@@ -25,7 +25,7 @@ bool IZBACIDIRNAME(const std::string& path, const std::string& tokens) {
 std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
                                             std::vector<settings::FileEntry>& list,
                                             const RunInputs& in, Progress& progress) {
-  data::ExclusionRules rules(in, kit::Now().year);
+  data::ExclusionRules rules(in, kit::RunStart().year);
   const size_t first = list.size();
   // A blank row would list the root of the current drive.
   if (!kit::Trim(folder).empty()) {
@@ -142,7 +142,7 @@ void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& 
   if (unread.folders().empty()) return;
   // A folder whose every file the rules leave out (its path holds an excluded token or an
   // old year) loses nothing.
-  data::ExclusionRules rules(in, kit::Now().year);
+  data::ExclusionRules rules(in, kit::RunStart().year);
   for (const data::UnreadFolder& f : unread.folders())
     if (!rules.Excludes(f.path + "\\")) Cause(in, v, UnreadableText(f.path, f.error));
 }
