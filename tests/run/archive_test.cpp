@@ -1045,9 +1045,12 @@ TEST(ArchiveRun, ACopyThatDoesNotFitLeavesTheEarlierCopyWhole) {
     GTEST_SKIP() << "no small file system can be mounted here (that needs root)";
   mount.at = e2e::UnixPath(p.Target());
   const std::string folder = p.Target() + "\\" + p.Source().substr(3) + "\\Firma";
-  e2e::Unix("mkdir -p " + e2e::UnixPath(folder));
+  for (size_t at = p.Target().size() + 1; at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectoryW(kit::Wide(folder.substr(0, at)).c_str(), nullptr);
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
   testsupport::WriteFile(folder + "\\data.dbf", earlier);
   testsupport::WriteFile(folder + "\\mali.doc", "old");
+  ASSERT_EQ(testsupport::ReadFile(folder + "\\data.dbf").size(), earlier.size());
   ASSERT_EQ(p.Run("START").exitCode, 0);
 
   EXPECT_TRUE(testsupport::ReadFile(folder + "\\data.dbf") == earlier);
