@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "events.h"
 #include "wait.h"
 
@@ -70,6 +72,20 @@ DateTime Now() {
     return FromSystemTime(st);
   }
   return FromSystemTime(FromTicks(CurrentTicks()));
+}
+
+namespace {
+std::optional<DateTime> gRunStart;
+}  // namespace
+
+DateTime RunStart() { return gRunStart ? *gRunStart : Now(); }
+
+RunStartHold::RunStartHold(const DateTime& at) : owner_(!gRunStart) {
+  if (owner_) gRunStart = at;
+}
+
+RunStartHold::~RunStartHold() {
+  if (owner_) gRunStart.reset();
 }
 
 int64_t NowSeconds() { return CurrentTicks() / 10000000; }

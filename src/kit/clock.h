@@ -16,6 +16,22 @@ struct DateTime {
 DateTime Now();
 // Seconds since 1601-01-01 of Now(), for elapsed-time arithmetic.
 int64_t NowSeconds();
+// The moment the run under way started, else Now(): every name and date of a run (the
+// archive's, the report's, the mail's, the rotation's day) comes from it, so a run that
+// crosses midnight keeps its start day throughout.
+DateTime RunStart();
+// Holds `at` as RunStart() while it lives; a hold inside another changes nothing.
+class RunStartHold {
+ public:
+  explicit RunStartHold(const DateTime& at);
+  ~RunStartHold();
+  RunStartHold(const RunStartHold&) = delete;
+  RunStartHold& operator=(const RunStartHold&) = delete;
+
+ private:
+  bool owner_ = false;
+};
+
 // "dd.mm.yy hh:mm:ss", the stamp of log and report lines.
 std::string Stamp(const DateTime& at);
 std::string Stamp();  // of Now()

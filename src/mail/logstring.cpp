@@ -51,7 +51,7 @@ std::string LOGSTRING(int status, const std::string& text) {
        settings::State().cVersion + "</span>");
   line("</span></strong></p>");
 
-  kit::DateTime now = kit::Now();
+  kit::DateTime now = kit::RunStart();
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%02d.%02d.%02d (%02d:%02d:%02d)", now.day, now.month,
                 now.year % 100, now.hour, now.minute, now.second);

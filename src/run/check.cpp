@@ -127,7 +127,7 @@ void ExcludedBlock(const std::vector<settings::FileEntry>& list, const Counts& c
   STAVKATREE(">> Ekstenzije: " + in.excludedExtensions);
   STAVKATREE(">> Direktoriji: " + in.excludedFolders);
   STAVKATREE(">> GD_GGGG direktoriji gdje je GGGG manji od " +
-             std::to_string(kit::Now().year - in.yearCount));
+             std::to_string(kit::RunStart().year - in.yearCount));
   data::DetailLog(in, v, "Radim popis izbacenih u backupu");
   int count = 0;
   for (const settings::FileEntry& e : list) {

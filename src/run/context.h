@@ -39,6 +39,9 @@ struct RunInputs {
   // Set by the launcher: where it opened the day's report, and where it set the day's
   // earlier report aside ("" when it did not; earlier.h).
   std::string reportFile, reportAside;
+  // The day's report that describes the archive at its name but could not be set aside
+  // (another program holds it); "" when there is none.
+  std::string reportStuck;
   // Why the day's report is not under its own name (a folder there, a file that cannot be
   // written), said in red by the run; "" when it is.
   std::string reportProblem;

@@ -1,10 +1,11 @@
-// Copy mode: the scanned files copied one by one through the shell's file operation into
-// the target folder, each under its source path without the drive.
+// Copy mode: the scanned files copied one by one into the target folder, each under its
+// source path without the drive, and each replacing the earlier copy only once it is whole.
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include "kit/clock.h"
+#include "kit/files.h"
 #include "kit/text.h"
 #include "kit/window.h"
 #include "reporting/reporting.h"
@@ -27,13 +28,43 @@ bool OlderYear(const RunInputs& in, const std::string& path) {
   size_t at = upper.find("GD_");
   if (at == std::string::npos) return false;
   long long year = kit::ToNumber(upper.substr(at + 3, 4));
-  return kit::Now().year - year > in.yearCount;
+  return kit::RunStart().year - year > in.yearCount;
 }
 
 std::string Destination(const RunInputs& in, const std::string& source) {
   std::string target = kit::Trim(in.targetText);
   if (target.empty() || target.back() != '\\') target += "\\";
   return target + kit::Trim(source.size() > 3 ? source.substr(3) : std::string());
+}
+
+// A work file gone, read-only or not.
+void Discard(const std::wstring& file) {
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(file.c_str());
+}
+
+// The file copied whole under a work name beside `destination`, which it then replaces: a
+// copy that fails leaves the earlier copy as it was and no part of a file. The error when it
+// fails (0 when it worked).
+unsigned long CopyWhole(const std::string& source, const std::string& destination) {
+  if (data::FolderAt(destination)) return ERROR_ALREADY_EXISTS;
+  const std::wstring to = data::WidePath(destination), work = data::WidePath(destination + ".kopija.ooo");
+  kit::MakeParentFolders(destination);
+  Discard(work);
+  unsigned long error = 0;
+  if (!CopyFileW(data::WidePath(source).c_str(), work.c_str(), FALSE)) {
+    error = GetLastError();
+  } else {
+    // The earlier copy of a read-only source is read-only too: it is the run's to replace.
+    const DWORD kept = GetFileAttributesW(to.c_str());
+    const bool readOnly = kept != INVALID_FILE_ATTRIBUTES && (kept & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesW(to.c_str(), kept & ~FILE_ATTRIBUTE_READONLY);
+    if (MoveFileExW(work.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    error = GetLastError();
+    if (readOnly) SetFileAttributesW(to.c_str(), kept);
+  }
+  Discard(work);
+  return error ? error : ERROR_WRITE_FAULT;
 }
 
 }  // namespace
@@ -100,10 +131,6 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
   progress.Label(1, "Pregledavam datoteke ( Ukupno " + std::to_string(list.size()) + " datoteka)");
 
   ReportLine(kit::Stamp() + " Pokrećem kopiranje podataka");
-  // Nobody answers the shell's own error boxes in a run started by the scheduler or the
-  // START word: there they are left out, and a failure is still counted.
-  unsigned flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
-  if (!in.mode.empty()) flags |= FOF_NOERRORUI | FOF_SILENT;
   bool failed = !scanned.causes.empty();
   // No target set: nothing is copied into a drive's root because a text was empty.
   const bool targetSet = !kit::Trim(in.targetText).empty();
@@ -116,8 +143,14 @@ void RADIKOP(const RunInputs& in, Progress& progress) {
     // A name without a Windows-1250 form is a copy error the scan has said: "?" would
     // match other files.
     if (!data::Unnamed(source) && !OlderYear(in, source)) {
-      if (SHELLFILES(kit::Handle("Win1"), {source}, {Destination(in, source)}, FO_COPY, flags) != 0)
+      const std::string destination = Destination(in, source);
+      if (const unsigned long error = CopyWhole(source, destination); error != 0) {
         failed = true;
+        std::string text = "Datoteka " + source + " nije kopirana (greška " + std::to_string(error) + ").";
+        if (data::FileExists(destination)) text += " Prethodna kopija " + destination + " je ostala kakva je bila.";
+        data::RedLine(text);
+        data::LogLine(in, text);
+      }
     }
     PROGRESSUPDATE(progress, i + 1, list.size(), source);
   }

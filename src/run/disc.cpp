@@ -16,7 +16,7 @@ void DayLines(const RunInputs& in, const RunValues& v) {
   const std::string days = settings::VRATIDANE(in.burnDays);
   if (days == "svaki dan") return;
   ReportLine(">Dani za snimanje:" + days);
-  ReportLine(">Danas je :" + settings::VRATIDANE(std::to_string(kit::Now().dayOfWeek + 1)) + ". " +
+  ReportLine(">Danas je :" + settings::VRATIDANE(std::to_string(kit::RunStart().dayOfWeek + 1)) + ". " +
              (v.lBurnDay ? "Medij se snima" : "Medij se ne snima."));
 }
 

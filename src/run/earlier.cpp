@@ -67,76 +67,63 @@ std::string FreeName(const std::string& kept, const std::string& ext) {
   return {};
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t at = path.find_last_of('\\');
-  return at == std::string::npos ? std::string() : path.substr(0, at);
-}
+// What the target step writes into the run's report when it sets the earlier archive aside:
+// Renamed(archive) + kept + kAsideEnd.
+std::string Renamed(const std::string& archive) { return "Datoteka " + archive + " je preimenovana u "; }
+constexpr std::string_view kAsideEnd = " dok se ne napravi nova arhiva.";
 
-bool NotLater(const kit::DateTime& a, const kit::DateTime& b) {
-  const int x[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
-  const int y[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
-  return !std::lexicographical_compare(y, y + 6, x, x + 6);
-}
-
-// The stamp of a kept name ("DDMMGG-hhmmss" at `at`): the archive's last write when it was
-// renamed. False when the name holds none there.
-bool KeptStamp(const std::string& name, size_t at, kit::DateTime& stamp) {
-  if (name.size() < at + 13 || name[at + 6] != '-') return false;
-  int d[12];
-  for (size_t i = 0, n = 0; i < 13; ++i) {
-    if (i == 6) continue;
-    const char c = name[at + i];
-    if (c < '0' || c > '9') return false;
-    d[n++] = c - '0';
-  }
-  auto two = [&](int i) { return d[i] * 10 + d[i + 1]; };
-  stamp = kit::DateTime{2000 + two(4), two(2), two(0), two(6), two(8), two(10), 0};
-  return true;
-}
-
-// The archive a report left aside by an ended run describes: the newest of the archive at its
-// own name and the kept archives ("X.ranije-….rar") with no report beside them that was
-// written no later than the report itself; a kept archive counts by the stamp of its name
-// (its last write when the ended run renamed it). "" when none fits.
-std::string DescribedArchive(const std::string& aside, const std::string& archive) {
-  const kit::DateTime report = LastWrite(aside);
-  std::string best;
-  kit::DateTime bestTime{};
-  auto consider = [&](const std::string& path, const kit::DateTime& written) {
-    if (!NotLater(written, report)) return;
-    if (best.empty() || !NotLater(written, bestTime)) {
-      best = path;
-      bestTime = written;
+// The archive a report left aside by an ended run describes, by what the ended run wrote into
+// its own report `report`: the kept archive it renamed the archive at its name to, while that
+// is there; else the archive at its own name (the ended run stopped before it renamed it).
+// "" when neither is there.
+std::string DescribedArchive(const std::string& archive, const std::string& report) {
+  std::string text;
+  if (data::FileExists(report) && kit::ReadWholeFile(data::WidePath(report), text)) {
+    const std::string renamed = Renamed(archive);
+    if (const size_t at = text.rfind(renamed); at != std::string::npos) {
+      const size_t from = at + renamed.size(), end = text.find(kAsideEnd, from);
+      if (end != std::string::npos) {
+        const std::string kept = text.substr(from, end - from);
+        if (data::FileExists(kept)) return kept;
+      }
     }
-  };
-  if (data::FileExists(archive)) consider(archive, LastWrite(archive));
-  const std::string folder = FolderOf(archive);
-  const std::string prefix = WithoutRar(archive).substr(folder.size() + 1) + ".ranije-";
-  WIN32_FIND_DATAW found{};
-  HANDLE h = FindFirstFileW(data::WidePath(folder + "\\" + prefix + "*.rar").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return best;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    // A name without a Windows-1250 form is none of the run's kept archives.
-    std::string name;
-    if (!kit::NarrowName(found.cFileName, name)) continue;
-    const std::string kept = folder + "\\" + name;
-    if (data::Taken(WithoutRar(kept) + ".html")) continue;
-    kit::DateTime stamp{};
-    consider(kept, KeptStamp(name, prefix.size(), stamp) ? stamp : LastWrite(kept));
-  } while (FindNextFileW(h, &found));
-  FindClose(h);
-  return best;
+  }
+  return data::FileExists(archive) ? archive : std::string();
 }
 
 // The earlier report and the day's earlier zip go beside the kept archive under its base
-// name, for the rotation to take with it.
-void KeepBeside(RunValues& v) {
+// name, for the rotation to take with it. A report that could not be set aside (another
+// program holds it) is copied there.
+void KeepBeside(const RunInputs& in, RunValues& v) {
   const std::string base = WithoutRar(v.earlierArchive);
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
   if (!v.earlierReport.empty() && Move(v.earlierReport, base + ".html", kReplace)) v.earlierReport.clear();
+  if (v.earlierReport.empty() && !in.reportStuck.empty() && !kit::EqualNoCase(in.reportStuck, v.cReportFile) &&
+      !data::Taken(base + ".html") &&
+      !CopyFileW(data::WidePath(in.reportStuck).c_str(), data::WidePath(base + ".html").c_str(), TRUE))
+    LogLine(in.programFolder, "Izvještaj " + in.reportStuck + " prethodne arhive se ne može kopirati u " + base +
+                                  ".html (greška " + std::to_string(GetLastError()) + ").");
   if (data::FileExists(v.cReportZip)) Move(v.cReportZip, base + ".zip", kReplace);
   v.earlier = RunValues::Earlier::None;
+}
+
+// A report's end, written when its run closed it.
+constexpr std::string_view kEnd = "</BODY></HTML>";
+
+bool Ended(const std::string& report) {
+  size_t n = report.size();
+  while (n > 0 && (report[n - 1] == '\r' || report[n - 1] == '\n')) --n;
+  return n >= kEnd.size() && report.compare(n - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+// The report without its end, or its head, where it has one.
+void WithoutEnd(std::string& report) {
+  if (!Ended(report)) return;
+  report.resize(report.rfind(kEnd));
+}
+void WithoutHead(std::string& report) {
+  const std::string head = reporting::ReportHead(kReportTitle);
+  if (report.compare(0, head.size(), head) == 0) report.erase(0, head.size());
 }
 
 // What became of the earlier archive: the report, backup.log and the mail say it.
@@ -181,7 +168,6 @@ void CarryCopyLines(const RunInputs& in, RunValues& v) {
 // lines begin with its rule and updated date and end with its closing line; one that was
 // ended early, at the next report end, copy run or archive run.
 std::string CopyLines(const std::string& report) {
-  constexpr std::string_view kEnd = "</BODY></HTML>";
   const std::string opening = std::string("<HR><BR>\r\n<p class=\"updated\">Datum: ");
   const std::string closing = std::string(" Završeno kopiranje podataka<BR>\r\n");
   std::string lines;
@@ -197,16 +183,29 @@ std::string CopyLines(const std::string& report) {
   return lines;
 }
 
+std::string LinesToCarry(const std::string& report) {
+  if (Ended(report)) return CopyLines(report);
+  std::string lines = report;
+  WithoutHead(lines);
+  return lines;
+}
+
 namespace {
 
 // The report of a run ended after it set the earlier report aside follows that report, so
-// it travels with the archive both describe. Stuck when it cannot be joined: the day's
-// report is then appended to, not replaced.
+// it travels with the archive both describe: one head, one end. Stuck when it cannot be
+// joined: the day's report is then appended to, not replaced.
 ReportAsideEnd JoinEndedReport(const std::string& aside, const std::string& report) {
   if (!data::FileExists(report)) return ReportAsideEnd::Aside;
   std::string earlier, ended;
-  if (!kit::ReadWholeFile(data::WidePath(aside), earlier) || !kit::ReadWholeFile(data::WidePath(report), ended) ||
-      Rewrite(aside, earlier + ended) != 0)
+  if (!kit::ReadWholeFile(data::WidePath(aside), earlier) || !kit::ReadWholeFile(data::WidePath(report), ended))
+    return ReportAsideEnd::Stuck;
+  // Still without an end, it is carried whole by a run that deletes it.
+  const bool end = Ended(ended);
+  WithoutEnd(earlier);
+  WithoutHead(ended);
+  WithoutEnd(ended);
+  if (Rewrite(aside, earlier + ended + (end ? std::string(kEnd) : std::string())) != 0)
     return ReportAsideEnd::Stuck;
   return settings::BRISIFILE(report) ? ReportAsideEnd::Aside : ReportAsideEnd::Stuck;
 }
@@ -235,7 +234,7 @@ ReportAsideEnd SetReportAside(const std::string& report, const std::string& arch
   // else under its own last write. One that cannot be moved stays, and the day's report is
   // not replaced either.
   if (data::Taken(aside)) {
-    const std::string described = DescribedArchive(aside, archive);
+    const std::string described = DescribedArchive(archive, report);
     if (kit::EqualNoCase(described, archive)) return JoinEndedReport(aside, report);
     const std::string kept = described.empty() ? FreeName(KeptFileName(report, ".html", LastWrite(aside)), ".html")
                                                : WithoutRar(described) + ".html";
@@ -259,7 +258,7 @@ void SetEarlierAside(const RunInputs& in, RunValues& v) {
   if (!kept.empty() && Move(archive, kept)) {
     v.earlier = RunValues::Earlier::Aside;
     v.earlierArchive = kept;
-    ReportLine("Datoteka " + archive + " je preimenovana u " + kept + " dok se ne napravi nova arhiva. </p>");
+    ReportLine(Renamed(archive) + kept + std::string(kAsideEnd) + " </p>");
     return;
   }
   const unsigned long error = kept.empty() ? ERROR_FILE_EXISTS : GetLastError();
@@ -295,13 +294,13 @@ void SettleEarlier(const RunInputs& in, RunValues& v) {
     if (!v.earlierReport.empty()) {
       // The copy runs' lines in it outlive it: they go into the day's report.
       std::string earlier;
-      if (kit::ReadWholeFile(data::WidePath(v.earlierReport), earlier)) v.carriedLines = CopyLines(earlier);
+      if (kit::ReadWholeFile(data::WidePath(v.earlierReport), earlier)) v.carriedLines = LinesToCarry(earlier);
       if (settings::BRISIFILE(v.earlierReport)) v.earlierReport.clear();
     }
     return;
   }
   // A whole archive of an incomplete backup: the user keeps both, each with its report.
-  KeepBeside(v);
+  KeepBeside(in, v);
   Note(in, v, "Backup nije kompletan: prethodna arhiva je sačuvana kao " + kept + ".");
 }
 
@@ -312,7 +311,7 @@ void PutEarlierBack(const RunInputs& in, RunValues& v) {
   if (!settings::BRISIFILE(archive) || !Move(kept, archive)) {
     const unsigned long error = GetLastError();
     // It stays a backup of its own, with its report and zip beside it.
-    KeepBeside(v);
+    KeepBeside(in, v);
     Note(in, v, "Nova arhiva nije ispravna; prethodna arhiva ostaje pod nazivom " + kept + " (greška " +
                  std::to_string(error) + ").");
     return;
@@ -342,9 +341,9 @@ void JoinEarlierReport(const RunInputs& in, RunValues& v) {
                                   " se ne može pročitati (greška " + std::to_string(GetLastError()) + ").");
     return;
   }
-  // This run's lines follow the earlier report without a second head.
-  const std::string head = reporting::ReportHead(kReportTitle);
-  if (current.compare(0, head.size(), head) == 0) current.erase(0, head.size());
+  // This run's lines follow the earlier report's: one head, one end.
+  WithoutEnd(earlier);
+  WithoutHead(current);
   if (const unsigned long error = Rewrite(report, earlier + current); error != 0) {
     LogLine(in.programFolder, "Prethodni izvještaj ostaje u " + aside + ": izvještaj " + report +
                                   " se ne može zapisati (greška " + std::to_string(error) + ").");

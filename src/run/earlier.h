@@ -50,9 +50,12 @@ void PutEarlierBack(const RunInputs& in, RunValues& v);
 void JoinEarlierReport(const RunInputs& in, RunValues& v);
 
 // What copy runs added to a report: each copy run's lines, wherever in the report they stand
-// ("" when there are none). A run that replaces or deletes a report keeps them in the day's
-// report.
+// ("" when there are none).
 std::string CopyLines(const std::string& report);
+// What a run that replaces or deletes `report` keeps in the day's report: every line after its
+// head when the run that wrote it was ended before the report's end (no run's lines are lost),
+// else its copy runs' lines.
+std::string LinesToCarry(const std::string& report);
 
 // True when the day's zip describes the earlier archive, which holds the archive's name
 // again: this run must not replace it.

@@ -3,6 +3,7 @@
 // on-init performs the run.
 #include <windows.h>
 
+#include "kit/clock.h"
 #include "kit/files.h"
 #include "kit/text.h"
 #include "reporting/reporting.h"
@@ -64,7 +65,7 @@ class ReportScope {
 int ReplaceDayReport(const std::string& file, bool carry) {
   std::string lines;
   if (std::string old; carry && data::FileExists(file) && kit::ReadWholeFile(data::WidePath(file), old))
-    lines = CopyLines(old);
+    lines = LinesToCarry(old);
   DeleteFileW(data::WidePath(file).c_str());
   if (data::FileExists(file)) return reporting::HTML_APPEND(file);
   int handle = reporting::HTML_INI(file, kReportTitle);
@@ -94,7 +95,11 @@ int OpenReportFor(RunInputs& in, const std::string& file, const std::string& arc
       in.reportAside = ReportAside(file);
       break;
     case ReportAsideEnd::Stuck:
-      if (data::FileExists(file)) return reporting::HTML_APPEND(file);
+      if (data::FileExists(file)) {
+        // It describes the archive there: a kept archive takes a copy of it.
+        if (data::FileExists(archive)) in.reportStuck = file;
+        return reporting::HTML_APPEND(file);
+      }
       break;
     case ReportAsideEnd::None:
       break;
@@ -197,6 +202,8 @@ void KRENI(const std::string& cMode) {
     return;
   }
 
+  // A run that crosses midnight keeps its start day in every name and date.
+  kit::RunStartHold day(kit::Now());
   Hooks().GETPARAM(true);
   RunInputs in = ReadInputs(cMode);
   const bool archiveMode = in.settings.Kopiranje == "N";

@@ -26,7 +26,7 @@ namespace run {
 
 namespace {
 
-std::string TodayDigit() { return std::to_string(kit::Now().dayOfWeek + 1); }
+std::string TodayDigit() { return std::to_string(kit::RunStart().dayOfWeek + 1); }
 
 // "" (blanks only count as empty), "1234567" or a set holding today's digit.
 bool IsDay(const std::string& days) {

@@ -96,7 +96,7 @@ void RotateOldBackups(const RunInputs& in, RunValues& v) {
     v.mailText += "<br><br>" + refused;
     return;
   }
-  const kit::DateTime today = kit::Now();
+  const kit::DateTime today = kit::RunStart();
   int deleted = 0;
   for (const Archive& a : archives) {
     if (data::DaysBetween(today, a.written) <= limit) continue;

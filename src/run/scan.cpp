@@ -27,7 +27,7 @@ bool IZBACIDIRNAME(const std::string& path, const std::string& tokens) {
 std::vector<settings::FileEntry>& PREGLEDAJ(const std::string& folder,
                                             std::vector<settings::FileEntry>& list,
                                             const RunInputs& in, Progress& progress) {
-  data::ExclusionRules rules(in, kit::Now().year);
+  data::ExclusionRules rules(in, kit::RunStart().year);
   const size_t first = list.size();
   // A blank row would list the root of the current drive.
   if (!kit::Trim(folder).empty()) {
@@ -162,7 +162,7 @@ void ScanSourceRow(const std::string& folder, std::vector<settings::FileEntry>& 
   if (unread.folders().empty() && unread.unnamed().empty()) return;
   // A folder whose every file the rules leave out (its path holds an excluded token or an
   // old year, it is the run's own) loses nothing.
-  data::ExclusionRules rules(in, kit::Now().year);
+  data::ExclusionRules rules(in, kit::RunStart().year);
   std::string upper;
   for (const data::UnreadFolder& f : unread.folders()) {
     data::UpperInto(f.path + "\\", upper);

@@ -62,7 +62,7 @@ constexpr const char* kDayNames[] = {"Nedjelja", "Ponedjeljak", "Utorak", "Srije
 }  // namespace
 
 std::string DDMMGG(std::string_view text) {
-  kit::DateTime now = kit::Now();
+  kit::DateTime now = kit::RunStart();
   char year[8];
   std::snprintf(year, sizeof year, "%04d", now.year);
   std::string out = ReplaceAll(std::string(text), "GGGG", year);

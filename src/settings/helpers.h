@@ -5,7 +5,8 @@
 
 namespace settings {
 
-// "GGGG", "MM", "DD", "GG" (in that order, case counts) become today's date parts.
+// "GGGG", "MM", "DD", "GG" (in that order, case counts) become the date parts of today, or of
+// the day the run under way started (kit::RunStart).
 std::string DDMMGG(std::string_view text);
 // Integer part of a size in kilobytes with " Kb", " Mb", " Gb" or " Tb".
 std::string KBMBGB(double kilobytes = 0);

@@ -110,6 +110,29 @@ const std::vector<SourceFile> kTree = {
 const std::vector<std::string> kPacked = {
     "Firma\\Promet.dbf", "Firma\\Stari.dbf", "Firma\\Računi čćž\\Šifre đ.doc", "Firma\\GD_2025\\lani.doc"};
 
+// Starts the program with a hanging archiver and ends it once the archiver holds the list
+// file open as it packs (the archiver is left behind); false when it never packed.
+bool KilledWhilePacking(ProgramDir& p) {
+  p.StandinControls("[winrar]\r\nhang=1\r\n");
+  if (!p.Start("START")) return false;
+  bool packing = false;
+  for (int i = 0; i < 400 && !packing; ++i) {
+    Sleep(50);
+    HANDLE h = CreateFileW(kit::Wide(p / "listfile.ooo").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    packing = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  p.Stop();
+  return packing;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace
 
 TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
@@ -159,6 +182,32 @@ TEST(ArchiveRun, StartRunPacksTheSelectionReportsItAndEnds) {
     EXPECT_FALSE(Has(kit::Upper(text), kit::Upper(p.base().path()))) << batch;
     EXPECT_TRUE(Has(text, "%BCK_ARC%")) << batch;
   }
+}
+
+// A run that starts before midnight and ends after it (the hanging packer is ended after two
+// hours of the scaled clock): every name of the run is the start day's, the post-run
+// program's argument too, which names the day's earlier archive, back under its name.
+TEST(ArchiveRun, ARunThatCrossesMidnightKeepsItsStartDay) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.StandinControls("[winrar]\r\nhang=1\r\n");
+  testsupport::WriteFile(p / "post.bat", "@echo %~1>\"%~dp0post.txt\"\r\n");
+  p.WriteIni({{"Pokreni", p / "post.bat"}, {"Brisistari", "D"}, {"Brisidani", "30"}});
+  CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+  testsupport::WriteFile(Archive(p), "earlier archive");
+  e2e::SetAge(Archive(p), 0);
+  ASSERT_EQ(p.Run("START", {{"BACKUP_TEST_CLOCK", "2026-03-04 22:00:00*500"}}).exitCode, 0);
+  const std::string log = testsupport::ReadFile(p / "backup.log");
+  ASSERT_TRUE(Has(log, "05.03.26")) << log;  // the run ended on the next day
+
+  EXPECT_EQ(testsupport::ReadFile(Archive(p)), "earlier archive");
+  const std::string report = e2e::Text(Report(p));
+  for (const std::string& line : {"Naziv backup datoteke:" + Archive(p), std::string("</BODY></HTML>")})
+    EXPECT_TRUE(Has(report, line)) << line;
+  EXPECT_TRUE(Has(e2e::Unix("unzip -l " + e2e::UnixPath(Zip(p))), std::string("Backup_") + e2e::kDate + ".html"));
+  for (const std::string& name : testsupport::Entries(p.Target())) EXPECT_FALSE(Has(name, "050326")) << name;
+  for (int i = 0; i < 200 && testsupport::ReadFile(p / "post.txt").empty(); ++i) Sleep(50);
+  EXPECT_EQ(testsupport::ReadFile(p / "post.txt"), std::string("Backup_") + e2e::kDate + ".rar\r\n") << log;
 }
 
 // The archiver lets the run down in one way or another; what the report and the log say.
@@ -386,6 +435,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
   Peers peers;
   ASSERT_TRUE(peers.Started());
   const std::string kept = " >> Stari backup nije obrisan jer zadnji backup nije kompletan.";
+  const std::string rotated = " >> Brišem stari backup: ";
   // What the target holds afterwards under the archive's name. EarlierKept: the day's earlier
   // archive, byte for byte, its report first in the day's report and the day's zip as they
   // were; BothKept: this run's whole archive, and the earlier one with its report and zip
@@ -429,6 +479,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     std::string mails = "";  // what the mail says ("": the backup.log field)
     std::string reportBase = "";  // the day's report and archive in the target, when not the name's
     bool beside = false;  // the day's report is beside its name ("-2.html"); REPORT its name, BESIDE where it is
+    bool good = false;    // a good night after all: the rotation deletes the 40-day backup
     size_t names = 2;     // the names of a whole archive
   };
   // A name of 45 folders below the target: each a name a file system takes, the whole too
@@ -460,9 +511,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        "Šifra arhive se ne može predati arhiveru (šifra arhive nije upisana). Podaci nisu pakirani.",
        Made::TodaysKept},
       {"report that cannot be written", "", {},
-       {"Izvještaj REPORT se ne može zapisati (greška 32). Izvještaj je zapisan u BESIDE.", kept},
-       "Izvještaj REPORT se ne može zapisati (greška 32). Izvještaj je zapisan u BESIDE.", Made::Whole, true, 'P', {},
-       Fault::None, "", "", true},
+       {"Izvještaj REPORT se ne može zapisati (greška 32). Izvještaj je zapisan u BESIDE.", rotated},
+       "Izvještaj REPORT se ne može zapisati (greška 32). Izvještaj je zapisan u BESIDE.", Made::Whole, true, 'D', {},
+       Fault::None, "", "", true, true},
       {"second run of the day with the source folder missing", "", {{"Dir1", "MISSING"}},
        {"Direktorij MISSING ne postoji.", "Arhiva nije napravljena.", putBack, kept}, putBack, Made::EarlierKept},
       {"undated name with the source folder missing", "", {{"Dir1", "MISSING"}, {"Nazivbck", "Backup"}},
@@ -526,9 +577,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
        "Naziv backupa Backup_" + std::string(e2e::kDate) + "\\ nije ispravan naziv datoteke. Podaci nisu pakirani.",
        Made::None, false, 'P', {}, Fault::OnlyTheReport, "nije ispravan naziv datoteke", "Backup"},
       {"a folder under the day's report's name", "", {},
-       {"Na mjestu izvještaja REPORT je direktorij. Izvještaj je zapisan u BESIDE.", kept},
-       "Na mjestu izvještaja REPORT je direktorij. Izvještaj je zapisan u BESIDE.", Made::Whole, false, 'P', {},
-       Fault::ReportFolder, "", "", true},
+       {"Na mjestu izvještaja REPORT je direktorij. Izvještaj je zapisan u BESIDE.", rotated},
+       "Na mjestu izvještaja REPORT je direktorij. Izvještaj je zapisan u BESIDE.", Made::Whole, false, 'D', {},
+       Fault::ReportFolder, "", "", true, true},
       {"a folder where the day's earlier report is set aside", "", {{"Dir1", "MISSING"}},
        {"Direktorij MISSING ne postoji.", putBack, kept}, putBack, Made::EarlierKept, false, 'P', {},
        Fault::AsideFolder},
@@ -539,7 +590,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
       {"a file the archiver cannot read beside a longer name", "", {},
        {"Ukupno datoteka za backup: 5", "Popis datoteka koje NISU u backupu (1).",
         "<font color=\"#CC0000\">SRC\\Firma\\ugovor.doc</font>", kept},
-       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, 4},
+       "", Made::Whole, false, 'P', {}, Fault::HeldSourceFile, "", "", false, false, 4},
       {"names with letters Windows-1250 lacks", "", {},
        {"Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
         "Direktorij SRC\\Firma\\Bj?rn se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8); "
@@ -547,7 +598,7 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
         "Popis datoteka koje NISU u backupu (2).", kept},
        "Datoteka SRC\\Firma\\Bj?rn.doc se ne može spremiti: naziv ima znakove izvan Windows-1250 (U+00F8).",
        Made::Whole, false, 'P', {}, Fault::UnnamedNames, "", "",
-       false, 4},
+       false, false, 4},
       {"the program folder in a source folder", "", {{"Dir2", "PROG"}, {"Brisidani", "60"}},
        {"Popis datoteka koje NISU u backupu (0).", ">> Nema starih backupa za brisanje."}, "", Made::Whole, false,
        'D', {}, Fault::ProgramInSource, "Broj NEISPRAVNIH datoteka u backupu :0"},
@@ -669,7 +720,11 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
     for (HANDLE h : held) CloseHandle(h);
     ASSERT_EQ(out.exitCode, 0);
 
-    EXPECT_EQ(testsupport::ReadFile(older[0]), "old");
+    if (c.good) {
+      EXPECT_FALSE(testsupport::FileExists(older[0]));
+    } else {
+      EXPECT_EQ(testsupport::ReadFile(older[0]), "old");
+    }
     EXPECT_EQ(testsupport::ReadFile(older[1]), "recent");
     if (c.fault == Fault::CodeFileFolder) {
       EXPECT_EQ(testsupport::ReadFile(p / "outcode.ooo\\keep.txt"), "kept");
@@ -717,6 +772,9 @@ TEST(ArchiveRun, ABadNightIsNeverGoodAndDeletesNoOlderBackup) {
           return kit::EqualNoCase(n.substr(n.rfind('/') + 1), own);
         })) << own;
       EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) { return Has(n, "/Backup.ini"); }));
+    }
+    if (c.good) {
+      EXPECT_FALSE(Has(report, "Backup nije kompletan")) << report;
     }
     if (!c.logs.empty()) {
       EXPECT_TRUE(p.LogHas(fill(c.logs))) << testsupport::ReadFile(p / "backup.log");
@@ -883,18 +941,7 @@ TEST(ArchiveRun, ARestartRightAfterAKillDuringPackingMakesAWholeBackup) {
   p.AddSources({{"Firma\\Promet.dbf", "dbf"}, {"Firma\\Racuni.doc", "doc"}});
   p.WriteIni({});
   p.StandinControls("[winrar]\r\nhang=1\r\n");
-  ASSERT_TRUE(p.Start("START"));
-  // The orphan-to-be holds the list file open as it packs.
-  bool packing = false;
-  for (int i = 0; i < 400 && !packing; ++i) {
-    Sleep(50);
-    HANDLE h = CreateFileW(kit::Wide(p / "listfile.ooo").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    packing = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-  ASSERT_TRUE(packing);
-  p.Stop();
+  ASSERT_TRUE(KilledWhilePacking(p));
   p.StandinControls("");
   e2e::Outcome out = p.Run("START");
   ASSERT_EQ(out.exitCode, 0);
@@ -908,8 +955,8 @@ TEST(ArchiveRun, ARestartRightAfterAKillDuringPackingMakesAWholeBackup) {
 
 // A run was ended while it held the day's earlier report aside: the next run keeps that
 // report under the name of the kept archive it describes (the ended run renamed it in the
-// target step, stamped with the archive's own last write), else under its own last write,
-// and makes its own backup.
+// target step and said so in its report), else with the archive at its name, makes its own
+// backup and keeps the ended run's lines.
 TEST(ArchiveRun, AReportLeftAsideByAnEndedRunIsKept) {
   for (bool keptArchive : {false, true}) {
     SCOPED_TRACE(keptArchive ? "with the kept archive" : "no kept archive");
@@ -919,21 +966,83 @@ TEST(ArchiveRun, AReportLeftAsideByAnEndedRunIsKept) {
     CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
     const std::string base = p.Target() + "\\Backup_" + e2e::kDate + ".ranije-" + e2e::kDate;
     testsupport::WriteFile(Archive(p), "archive of the ended run");
-    testsupport::WriteFile(Report(p), "<p>report of the ended run</p>");
+    testsupport::WriteFile(Report(p), "<p>report of the ended run</p>\r\n" +
+                                          (keptArchive ? "Datoteka " + Archive(p) + " je preimenovana u " + base +
+                                                             "-093000.rar dok se ne napravi nova arhiva. </p>\r\n"
+                                                       : std::string()));
     testsupport::WriteFile(Report(p) + ".ooo", "<p>earlier report</p>");
     e2e::SetAge(Report(p) + ".ooo", 0);
     if (keptArchive) testsupport::WriteFile(base + "-093000.rar", "earlier archive");
     ASSERT_EQ(p.Run("START").exitCode, 0);
-    EXPECT_EQ(testsupport::ReadFile(base + (keptArchive ? "-093000.html" : "-100000.html")), "<p>earlier report</p>");
     if (keptArchive) {
+      EXPECT_EQ(testsupport::ReadFile(base + "-093000.html"), "<p>earlier report</p>");
       EXPECT_EQ(testsupport::ReadFile(base + "-093000.rar"), "earlier archive");
     }
     EXPECT_EQ(e2e::ArchiveNames(Archive(p)).size(), 1u);
     const std::string report = e2e::Text(Report(p));
-    EXPECT_FALSE(Has(report, "ended run")) << report;
+    EXPECT_TRUE(Has(report, "report of the ended run")) << report;
     EXPECT_TRUE(Has(report, "je obrisana: nova arhiva je ispravna.")) << report;
     EXPECT_FALSE(testsupport::FileExists(Report(p) + ".ooo"));
   }
+}
+
+// A run killed while it packs, after it set the day's earlier archive aside: the next run,
+// good or not, keeps the killed run's report lines in the day's report and its zip (one head,
+// one end), and the kept earlier archive has its own report beside it.
+TEST(ArchiveRun, AKilledRunsReportLinesAreKept) {
+  for (const char* next : {"", "[winrar]\r\nexit=5\r\n"}) {
+    SCOPED_TRACE(*next ? "exit 5" : "good");
+    ProgramDir p;
+    p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+    p.WriteIni({});
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+    const std::string first = testsupport::ReadFile(Report(p));
+    ASSERT_TRUE(KilledWhilePacking(p));
+    std::string kept;
+    for (const std::string& name : testsupport::Entries(p.Target()))
+      if (Has(name, ".ranije-") && Has(name, ".rar")) kept = p.Target() + "\\" + name;
+    ASSERT_FALSE(kept.empty());
+    const std::string renamed =
+        "Datoteka " + Archive(p) + " je preimenovana u " + kept + " dok se ne napravi nova arhiva.";
+    ASSERT_TRUE(Has(e2e::Text(Report(p)), renamed));
+    p.StandinControls(next);
+    ASSERT_EQ(p.Run("START").exitCode, 0);
+
+    const std::string report = e2e::Text(Report(p));
+    EXPECT_TRUE(Has(report, renamed)) << report;
+    EXPECT_EQ(Count(report, "<BODY>"), 1u) << report;
+    EXPECT_EQ(report.find("</BODY></HTML>"), report.size() - 14) << report;
+    EXPECT_TRUE(Has(e2e::Unix("unzip -p " + e2e::UnixPath(Zip(p))), renamed));
+    EXPECT_EQ(testsupport::ReadFile(kept.substr(0, kept.size() - 4) + ".html"), first);
+    EXPECT_FALSE(testsupport::FileExists(Report(p) + ".ooo"));
+  }
+}
+
+// Another program holds the day's report open, sharing reading, through a second run of the
+// day that keeps the earlier archive (a source folder is missing): the kept archive takes a
+// copy of its report, and the next night, with the holder gone, leaves it there.
+TEST(ArchiveRun, AHeldReportStaysWithTheArchiveItDescribes) {
+  ProgramDir p;
+  p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
+  p.WriteIni({});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  const std::string first = testsupport::ReadFile(Report(p));
+  HANDLE held = CreateFileW(kit::Wide(Report(p)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  p.WriteIni({{"Dir2", p.base() / "nema"}});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  CloseHandle(held);
+  std::string kept;
+  for (const std::string& name : testsupport::Entries(p.Target()))
+    if (Has(name, ".ranije-") && Has(name, ".rar")) kept = p.Target() + "\\" + name.substr(0, name.size() - 4);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(testsupport::ReadFile(kept + ".html"), first);
+  EXPECT_TRUE(Has(e2e::Text(p.Target() + "\\Backup_" + e2e::kDate + "-2.html"),
+                  "prethodna arhiva je sačuvana kao " + kept + ".rar."));
+  p.WriteIni({});
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+  EXPECT_EQ(testsupport::ReadFile(kept + ".html"), first);
 }
 
 // Any entry under the earlier archive's kept name counts as taken: a folder there sends the
@@ -990,7 +1099,11 @@ TEST(ArchiveRun, AReportLeftAsideStaysWithTheArchiveItDescribes) {
 
   EXPECT_EQ(testsupport::ReadFile(archive), first);
   const std::string joined = e2e::Text(report);
-  EXPECT_EQ(joined.rfind(firstReport + "<p>ended night</p>", 0), 0u) << joined;
+  // One head, one end: the first report's end gives way to the lines after it.
+  EXPECT_EQ(joined.rfind(firstReport.substr(0, firstReport.rfind("</BODY></HTML>")) + "<p>ended night</p>", 0), 0u)
+      << joined;
+  EXPECT_EQ(Count(joined, "<BODY>"), 1u) << joined;
+  EXPECT_EQ(joined.find("</BODY></HTML>"), joined.size() - 14) << joined;
   EXPECT_TRUE(Has(joined, "prethodna arhiva je vraćena pod naziv " + archive + ".")) << joined;
   EXPECT_EQ(testsupport::ReadFile(older + ".rar"), "older kept archive");
   EXPECT_FALSE(testsupport::FileExists(older + ".html"));
@@ -1082,4 +1195,43 @@ TEST(ArchiveRun, ATargetInsideASourceFolderIsLeftOut) {
   EXPECT_FALSE(testsupport::FileExists(copies + "\\Backup"));
   EXPECT_TRUE(Has(e2e::Text(target + "\\Backup_" + std::string(e2e::kDate) + ".html"),
                   "Direktorij " + target + " je odredište kopiranja: njegove datoteke su izbačene iz backupa."));
+}
+
+// Copy mode onto a target that fills (a file system of 2 MB mounted at the target): the file
+// that no longer fits leaves its earlier copy byte for byte and no part of a file, the report
+// names it, and the file that fits replaces its earlier copy.
+TEST(ArchiveRun, ACopyThatDoesNotFitLeavesTheEarlierCopyWhole) {
+  ProgramDir p;
+  const std::string fresh(1500 * 1024, 'n'), earlier(1500 * 1024, 'e');
+  p.AddSources({{"Firma\\data.dbf", fresh}, {"Firma\\mali.doc", "new"}});
+  p.WriteIni({{"Kopiranje", "D"}});
+  CreateDirectoryW(kit::Wide(p.Target()).c_str(), nullptr);
+  struct Mount {
+    std::string at;
+    ~Mount() {
+      if (!at.empty()) e2e::Unix("umount " + at);
+    }
+  } mount;
+  if (e2e::Unix("mount -t tmpfs -o size=2m tmpfs " + e2e::UnixPath(p.Target()) + " 2>&1 && echo mounted") !=
+      "mounted\n")
+    GTEST_SKIP() << "no small file system can be mounted here (that needs root)";
+  mount.at = e2e::UnixPath(p.Target());
+  const std::string folder = p.Target() + "\\" + p.Source().substr(3) + "\\Firma";
+  for (size_t at = p.Target().size() + 1; at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectoryW(kit::Wide(folder.substr(0, at)).c_str(), nullptr);
+  CreateDirectoryW(kit::Wide(folder).c_str(), nullptr);
+  testsupport::WriteFile(folder + "\\data.dbf", earlier);
+  testsupport::WriteFile(folder + "\\mali.doc", "old");
+  ASSERT_EQ(testsupport::ReadFile(folder + "\\data.dbf").size(), earlier.size());
+  ASSERT_EQ(p.Run("START").exitCode, 0);
+
+  EXPECT_TRUE(testsupport::ReadFile(folder + "\\data.dbf") == earlier);
+  EXPECT_EQ(testsupport::ReadFile(folder + "\\mali.doc"), "new");
+  EXPECT_EQ(testsupport::Entries(folder), (std::set<std::string>{"data.dbf", "mali.doc"}));
+  const std::string report = e2e::Text(Report(p));
+  const std::string failed = "Datoteka " + p.Source() + "\\Firma\\data.dbf nije kopirana (greška 112). Prethodna kopija " +
+                             folder + "\\data.dbf je ostala kakva je bila.";
+  EXPECT_TRUE(Has(report, failed)) << report;
+  EXPECT_TRUE(p.LogHas(failed)) << testsupport::ReadFile(p / "backup.log");
+  EXPECT_TRUE(Has(report, " Bilo je grešaka u kopiranju.")) << report;
 }
