@@ -13,6 +13,7 @@
 #include "run/data_util.h"
 #include "run/lines.h"
 #include "run/stages.h"
+#include "settings/backup_name.h"
 #include "settings/helpers.h"
 
 namespace run {
@@ -35,6 +36,13 @@ std::string Without(const std::string& file, const std::string& ext) {
   return file;
 }
 std::string WithoutRar(const std::string& archive) { return Without(archive, ".rar"); }
+
+// The stamp KeptFileName puts before the extension, and how far FreeName counts after it: the
+// name rule keeps room for the longest of them.
+constexpr std::string_view kKeptStamp = ".ranije-DDMMGG-hhmmss";
+constexpr int kFreeCap = 1000;
+static_assert(kKeptStamp.size() + 1 + settings::Digits(kFreeCap - 1) + std::string_view(".html").size() <=
+              settings::kLongestEnding.size());
 
 // "X.ext" written at `written` as "X.ranije-DDMMGG-hhmmss.ext".
 std::string KeptFileName(const std::string& file, const std::string& ext, const kit::DateTime& written) {
@@ -60,7 +68,7 @@ kit::DateTime LastWrite(const std::string& file) {
 std::string FreeName(const std::string& kept, const std::string& ext) {
   if (!data::Taken(kept)) return kept;
   const std::string base = Without(kept, ext);
-  for (int i = 2; i < 1000; ++i) {
+  for (int i = 2; i < kFreeCap; ++i) {
     std::string next = base + "-" + std::to_string(i) + ext;
     if (!data::Taken(next)) return next;
   }

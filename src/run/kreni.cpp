@@ -28,12 +28,6 @@ AppHooks& BoundHooks() {
 
 bool gActive = false;
 
-constexpr size_t Digits(int n) {
-  size_t digits = 1;
-  for (; n >= 10; n /= 10) ++digits;
-  return digits;
-}
-
 // The run-active flag for the life of one KRENI.
 class ActiveScope {
  public:
@@ -119,7 +113,7 @@ int OpenBeside(RunInputs& in, std::string& file) {
   // As many as nights may leave while the name stays blocked: each night's report has its own.
   // The name rule keeps room for the longest of them ("-99999.html").
   constexpr int kBesideCap = 100000;
-  static_assert(1 + Digits(kBesideCap - 1) + std::string_view(".html").size() <= settings::kLongestEnding.size());
+  static_assert(1 + settings::Digits(kBesideCap - 1) + std::string_view(".html").size() <= settings::kLongestEnding.size());
   for (int i = 2; i < kBesideCap; ++i) {
     const std::string free = base + "-" + std::to_string(i) + ".html";
     if (data::Taken(free)) continue;

@@ -42,4 +42,12 @@ inline constexpr size_t kLongestPart = 255;
 // others (".rar", ".html.ooo", ".iso", kept ".rar"/".zip") are shorter.
 inline constexpr std::string_view kLongestEnding = ".ranije-DDMMGG-hhmmss-9999.html";
 
+// How many decimal digits `n` takes: the name makers check their endings against
+// kLongestEnding with it.
+constexpr size_t Digits(int n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
 }  // namespace settings
