@@ -50,18 +50,18 @@ std::string PackingBatch(bool withPassword) {
   line("cls");
   line("echo Backup podataka ...");
   line(std::string("\"%BCK_RAR%\\winrar.exe\" a ") + (withPassword ? "\"-p%BCK_PW%\" " : "") +
-       "-dh -inul -ibck -ep3 -ilogoutlog.ooo \"%BCK_ARC%\" @listfile.ooo <nul");
-  line(CodeLine("outcode.ooo"));
+       "-dh -inul -ibck -ep3 -ilog" + kPackingLog + " \"%BCK_ARC%\" @" + kListFile + " <nul");
+  line(CodeLine(kPackingCode));
   for (const Rung& r : Rungs())
     line("if errorlevel " + std::to_string(r.code) + " goto " + r.label);
   line("goto kraj");
   for (const Rung& r : Rungs()) {
     line(std::string(":") + r.label);
-    line(std::string(" echo ") + r.text + " >>outerr.ooo");
+    line(std::string(" echo ") + r.text + " >>" + kPackingErrors);
     line(" goto kraj");
   }
   line(":kraj");
-  line(EndLine("winrar.end"));
+  line(EndLine(kPackingEnd));
   return b;
 }
 
@@ -71,9 +71,9 @@ std::string ListingBatch() {
   for (const WorkFile& f : kWorkFiles)
     if (f.listingDeletes) b += " " + kit::QuietDelete(f.name) + kEol;
   b += std::string(" cls") + kEol;
-  b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" <nul >>outlist.ooo") + kEol;
-  b += CodeLine("listcode.ooo") + kEol;
-  b += EndLine("rar.end") + kEol;
+  b += std::string("\"%BCK_RAR%\\rar.exe\" vb \"%BCK_ARC%\" <nul >>") + kListing + kEol;
+  b += CodeLine(kListingCode) + kEol;
+  b += EndLine(kListingEnd) + kEol;
   return b;
 }
 

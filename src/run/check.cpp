@@ -151,7 +151,7 @@ CheckEnd CheckStage(const RunInputs& in, RunValues& v, Progress& progress) {
   FreeSpaceLines(v);
   progress.Pump();
 
-  const std::string outlist = in.programFolder + "\\outlist.ooo";
+  const std::string outlist = in.programFolder + "\\" + kListing;
   data::Listing listing;
   long long length = 0, cutLines = 0;
   // Only a listing this run's lister wrote speaks for the archive: with no listing job the

@@ -122,7 +122,7 @@ bool RunsBatch(const std::string& commandLine, const std::string& batch) {
 }
 
 std::vector<LeftoverJob> LeftoverConsoles(const std::string& programFolder, const std::vector<ProcessEntry>& list) {
-  const std::string batches[] = {programFolder + "\\cStart.bat", programFolder + "\\cStart1.bat"};
+  const std::string batches[] = {programFolder + "\\" + kPackingBatch, programFolder + "\\" + kListingBatch};
   std::vector<LeftoverJob> found;
   for (const ProcessEntry& e : list) {
     const std::string path = NormalisedProcessPath(e.path);

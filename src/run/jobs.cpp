@@ -290,7 +290,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
     } else {
       data::DetailLog(in, v, "Winrar radi .. čekam da se zavrsi pakiranje");
       progress.Bold(2, true);
-      JobEnd end = WaitForMarker(P + "\\winrar.end", token, pack, deadline, "Pakiranje podataka ", dots, progress);
+      JobEnd end = WaitForMarker(P + "\\" + kPackingEnd, token, pack, deadline, "Pakiranje podataka ", dots, progress);
       if (end == JobEnd::Limit) {
         KillArchiver(P, "winrar.exe");
         data::DetailLog(in, v, "Winrar je radio više od 2 sata. (Ugašen)");
@@ -314,7 +314,7 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
         data::DetailLog(in, v, "Cekam dok RAR zavrsi sa izradom liste");
         const int64_t listDeadline =
             packLimit ? std::max(deadline, kit::ElapsedMs() + kListingGraceMs) : deadline;
-        end = WaitForMarker(P + "\\rar.end", token, list, listDeadline, "Pregled podataka ", dots, progress);
+        end = WaitForMarker(P + "\\" + kListingEnd, token, list, listDeadline, "Pregled podataka ", dots, progress);
         if (end == JobEnd::Limit) {
           KillArchiver(P, "rar.exe");
           data::DetailLog(in, v, "RAR je radio više od 2 sata. (Ugašen)");
@@ -326,10 +326,10 @@ void ArchiverStage(const RunInputs& in, RunValues& v, Progress& progress) {
       }
     }
 
-    if (data::FileExists(P + "\\outerr.ooo")) data::StampedLine(
-        kit::FromBatchPage(kit::ReadWholeFile(P + "\\outerr.ooo"), kit::BatchHolds::FixedText));
-    v.packCode = ReadCode(P + "\\outcode.ooo", token);
-    v.listCode = ReadCode(P + "\\listcode.ooo", token);
+    if (data::FileExists(P + "\\" + kPackingErrors)) data::StampedLine(
+        kit::FromBatchPage(kit::ReadWholeFile(P + "\\" + kPackingErrors), kit::BatchHolds::FixedText));
+    v.packCode = ReadCode(P + "\\" + kPackingCode, token);
+    v.listCode = ReadCode(P + "\\" + kListingCode, token);
   }
   v.packLimit = packLimit;
 

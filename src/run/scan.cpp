@@ -206,10 +206,10 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
 
   // The listing of the earlier night is the archiver job's to remove, with every other file
   // a job writes (PrepareJobs).
-  RemoveWorkFile(in, "listfile.ooo", "Ne mogu obrisati listfile.ooo");
+  RemoveWorkFile(in, kListFile, std::string("Ne mogu obrisati ") + kListFile);
 
-  ListFile file(in.programFolder + "\\listfile.ooo");
-  if (!file.open()) data::LogLine(in, "Ne mogu napraviti listfile.ooo");
+  ListFile file(in.programFolder + "\\" + kListFile);
+  if (!file.open()) data::LogLine(in, std::string("Ne mogu napraviti ") + kListFile);
   v.nTotalBytes = 0;
   v.nIncludedCount = 0;
   for (const settings::FileEntry& e : list) {
@@ -228,7 +228,7 @@ void ScanStage(const RunInputs& in, RunValues& v, Progress& progress) {
   // The archiver packs what the list file names: one this run could not write whole (an
   // earlier night's, held open by another program; a full disk) must not be packed.
   if (file.error())
-    v.listFileProblem = "Radna datoteka " + in.programFolder + "\\listfile.ooo se ne može zapisati (greška " +
+    v.listFileProblem = "Radna datoteka " + in.programFolder + "\\" + kListFile + " se ne može zapisati (greška " +
                         std::to_string(file.error()) + ").";
 
   const long long age = data::DaysBetween(kit::Now(), v.dNewestDbf);

@@ -173,16 +173,24 @@ struct WorkFile {
 };
 inline constexpr const char* kPackingBatch = "cStart.bat";
 inline constexpr const char* kListingBatch = "cStart1.bat";
+inline constexpr const char* kPackingEnd = "winrar.end";
+inline constexpr const char* kListingEnd = "rar.end";
+inline constexpr const char* kPackingErrors = "outerr.ooo";
+inline constexpr const char* kPackingLog = "outlog.ooo";
+inline constexpr const char* kListing = "outlist.ooo";
+inline constexpr const char* kPackingCode = "outcode.ooo";
+inline constexpr const char* kListingCode = "listcode.ooo";
+inline constexpr const char* kListFile = "listfile.ooo";
 inline constexpr WorkFile kWorkFiles[] = {
     //                                   read  packing listing empty  good
-    {"winrar.end", WrittenBy::Packing, true, true, false, false, true},
-    {"rar.end", WrittenBy::Listing, true, true, false, false, true},
-    {"outerr.ooo", WrittenBy::Packing, true, true, false, true, true},
-    {"outlog.ooo", WrittenBy::Packing, false, true, false, true, false},
-    {"outlist.ooo", WrittenBy::Listing, true, true, true, true, true},
-    {"outcode.ooo", WrittenBy::Packing, true, true, false, false, false},
-    {"listcode.ooo", WrittenBy::Listing, true, false, true, false, false},
-    {"listfile.ooo", WrittenBy::Scan, true, false, false, false, true},
+    {kPackingEnd, WrittenBy::Packing, true, true, false, false, true},
+    {kListingEnd, WrittenBy::Listing, true, true, false, false, true},
+    {kPackingErrors, WrittenBy::Packing, true, true, false, true, true},
+    {kPackingLog, WrittenBy::Packing, false, true, false, true, false},
+    {kListing, WrittenBy::Listing, true, true, true, true, true},
+    {kPackingCode, WrittenBy::Packing, true, true, false, false, false},
+    {kListingCode, WrittenBy::Listing, true, false, true, false, false},
+    {kListFile, WrittenBy::Scan, true, false, false, false, true},
     {kPackingBatch, WrittenBy::Job, false, false, false, false, false},
     {kListingBatch, WrittenBy::Job, false, false, false, false, false},
 };
