@@ -78,11 +78,12 @@ int ReplaceDayReport(const std::string& file, bool carry) {
 
 // The day's report `file` opened for this run. In archive mode the earlier report there is
 // set aside while the archive it describes exists. A copy run keeps such a report whole:
-// its lines follow it.
+// its lines follow it; one it replaces hands on what a run ended early wrote and the copy
+// runs' lines, as in archive mode.
 int OpenReportFor(RunInputs& in, const std::string& file, const std::string& archive, bool archiveMode) {
   if (!archiveMode) {
     if (data::FileExists(file) && data::FileExists(archive)) return reporting::HTML_APPEND(file);
-    return ReplaceDayReport(file, false);
+    return ReplaceDayReport(file, true);
   }
   switch (SetReportAside(file, archive)) {
     case ReportAsideEnd::Aside:

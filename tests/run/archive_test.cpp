@@ -990,8 +990,15 @@ TEST(ArchiveRun, AReportLeftAsideByAnEndedRunIsKept) {
 // good or not, keeps the killed run's report lines in the day's report and its zip (one head,
 // one end), and the kept earlier archive has its own report beside it.
 TEST(ArchiveRun, AKilledRunsReportLinesAreKept) {
-  for (const char* next : {"", "[winrar]\r\nexit=5\r\n"}) {
-    SCOPED_TRACE(*next ? "exit 5" : "good");
+  struct Next {
+    const char* name;
+    const char* standin;
+    bool copy;
+  };
+  for (const Next& n : {Next{"good", "", false}, Next{"exit 5", "[winrar]\r\nexit=5\r\n", false},
+                        Next{"copy run", "", true}}) {
+    SCOPED_TRACE(n.name);
+    const char* next = n.standin;
     ProgramDir p;
     p.AddSources({{"Firma\\Promet.dbf", "dbf"}});
     p.WriteIni({});
@@ -1006,12 +1013,16 @@ TEST(ArchiveRun, AKilledRunsReportLinesAreKept) {
         "Datoteka " + Archive(p) + " je preimenovana u " + kept + " dok se ne napravi nova arhiva.";
     ASSERT_TRUE(Has(e2e::Text(Report(p)), renamed));
     p.StandinControls(next);
+    if (n.copy) p.WriteIni({{"Kopiranje", "D"}});
     ASSERT_EQ(p.Run("START").exitCode, 0);
 
     const std::string report = e2e::Text(Report(p));
     EXPECT_TRUE(Has(report, renamed)) << report;
     EXPECT_EQ(Count(report, "<BODY>"), 1u) << report;
     EXPECT_EQ(report.find("</BODY></HTML>"), report.size() - 14) << report;
+    // A copy run leaves the kept archive and the earlier report set aside to the next
+    // archive run.
+    if (n.copy) continue;
     EXPECT_TRUE(Has(e2e::Unix("unzip -p " + e2e::UnixPath(Zip(p))), renamed));
     EXPECT_EQ(testsupport::ReadFile(kept.substr(0, kept.size() - 4) + ".html"), first);
     EXPECT_FALSE(testsupport::FileExists(Report(p) + ".ooo"));
