@@ -2,6 +2,8 @@
 // report, its zip and backup.log, on the good path and when the archiver or the target
 // lets the run down.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,15 +114,29 @@ const std::vector<std::string> kPacked = {
 
 // Starts the program with a hanging archiver and ends it once the archiver holds the list
 // file open as it packs (the archiver is left behind); false when it never packed.
+// Whether an archiver stand-in (winrar.exe) is running: the scan also holds the list file
+// while it writes it, so the held file alone does not tell the packing has begun.
+bool ArchiverRunning() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  bool found = false;
+  for (BOOL more = Process32FirstW(snap, &e); more && !found; more = Process32NextW(snap, &e))
+    found = _wcsicmp(e.szExeFile, L"winrar.exe") == 0;
+  CloseHandle(snap);
+  return found;
+}
+
 bool KilledWhilePacking(ProgramDir& p) {
   p.StandinControls("[winrar]\r\nhang=1\r\n");
   if (!p.Start("START")) return false;
   bool packing = false;
-  for (int i = 0; i < 400 && !packing; ++i) {
+  for (int i = 0; i < 1200 && !packing; ++i) {
     Sleep(50);
     HANDLE h = CreateFileW(kit::Wide(p / "listfile.ooo").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    packing = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    packing = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION && ArchiverRunning();
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   p.Stop();

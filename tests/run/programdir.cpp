@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "findwindow.h"
 #include "kit/text.h"
@@ -138,8 +139,20 @@ bool ProgramDir::StartAnother(const std::string& word, const std::map<std::strin
   std::wstring block = EnvironmentWith(env);
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        block.data(), kit::Wide(program_).c_str(), &si, &pi);
+  // A busy machine makes Wine refuse a start now and then (ERROR_INTERNAL_ERROR): nothing
+  // started, so it is tried again, as the program does with its own jobs.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                       kit::Wide(program_).c_str(), &si, &pi))
+      return true;
+    const DWORD error = GetLastError();
+    std::fprintf(stderr, "backup.exe %s could not be started (error %lu, try %d)\n", word.c_str(), error, attempt);
+    const bool passing = error == ERROR_INTERNAL_ERROR || error == ERROR_NOT_ENOUGH_MEMORY ||
+                         error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES ||
+                         error == ERROR_COMMITMENT_LIMIT;
+    if (!passing || attempt == 5) return false;
+    Sleep(1000);
+  }
 }
 
 bool ProgramDir::Poll(Outcome& seen) {
