@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace kit {
 
 namespace {
@@ -56,6 +58,20 @@ bool Holds1250(std::wstring_view text) {
 }
 
 }  // namespace
+
+std::string CodePoints(std::wstring_view chars, const char* separator) {
+  std::string out;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    unsigned long code = chars[i];
+    if (IS_HIGH_SURROGATE(chars[i]) && i + 1 < chars.size() && IS_LOW_SURROGATE(chars[i + 1]))
+      code = 0x10000 + ((code - 0xD800) << 10) + (chars[++i] - 0xDC00);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04lX", code);
+    if (!out.empty()) out += separator;
+    out += buf;
+  }
+  return out;
+}
 
 bool NarrowName(std::wstring_view name, std::string& out) {
   out.clear();

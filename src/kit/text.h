@@ -14,6 +14,8 @@ std::string Narrow(std::wstring_view text);
 // exactly. False when a character has no Windows-1250 form: `out` then shows the name with
 // "?" for each such character, which no real name holds, so it is never taken for another.
 bool NarrowName(std::wstring_view name, std::string& out);
+// The characters of `chars` as "U+00F8" (surrogate pairs as one), `separator` between them.
+std::string CodePoints(std::wstring_view chars, const char* separator);
 // The characters of a UTF-16 text that Windows-1250 cannot hold (each once, in the order
 // they come; a surrogate pair as one): Narrow would put "?" or a look-alike letter in their
 // place, so a name with any of them names something else once converted.

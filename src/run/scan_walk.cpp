@@ -104,17 +104,7 @@ data::UnreadFolders::~UnreadFolders() { gUnread = previous_; }
 void data::SetListingFault(ListingFault fault) { gFault = std::move(fault); }
 
 std::string data::CodePoints(const std::wstring& chars) {
-  std::string out;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    unsigned long code = chars[i];
-    if (IS_HIGH_SURROGATE(chars[i]) && i + 1 < chars.size() && IS_LOW_SURROGATE(chars[i + 1]))
-      code = 0x10000 + ((code - 0xD800) << 10) + (chars[++i] - 0xDC00);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04lX", code);
-    if (!out.empty()) out += ", ";
-    out += buf;
-  }
-  return out;
+  return kit::CodePoints(chars, ", ");
 }
 
 namespace {

@@ -48,16 +48,7 @@ std::wstring IniText::ToProfile(const std::string& bytes) const {
 }
 
 std::string CodePoints(const std::wstring& letters) {
-  std::string out;
-  for (size_t i = 0; i < letters.size(); ++i) {
-    unsigned long cp = letters[i];
-    if (IS_HIGH_SURROGATE(letters[i]) && i + 1 < letters.size() && IS_LOW_SURROGATE(letters[i + 1]))
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (letters[++i] - 0xDC00);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04lX", cp);
-    out += (out.empty() ? "" : " ") + std::string(buf);
-  }
-  return out;
+  return kit::CodePoints(letters, " ");
 }
 
 }  // namespace settings
